@@ -1,0 +1,20 @@
+#include "schema/CatalogueTableDef.h"
+
+namespace {
+constexpr int CurrencyPrecision = 10;
+}
+
+TCatalogueTableDef::TCatalogueTableDef(const TCatalogueTable& ATable)
+    : FClassName(ATable.ClassName), FNames(ATable.Names.begin(), ATable.Names.end()) {
+    SetTableName(ATable.TableName);
+    for (const TCatalogueColumn& column : ATable.Columns) {
+        if (column.IsCurrency) {
+            Add(column.FieldName, true, CurrencyPrecision, column.DataType, column.FieldSize, column.Required,
+                column.Visible, column.KeyField, 0, 0, column.KeyNames, column.FKeyNames, column.FTableName,
+                column.ResultField);
+        } else {
+            Add(column.FieldName, column.DataType, column.FieldSize, column.Required, column.Visible,
+                column.KeyField, 0, 0, column.KeyNames, column.FKeyNames, column.FTableName, column.ResultField);
+        }
+    }
+}
