@@ -24,7 +24,7 @@ private:
     class Name : public Base {                                                                               \
     public:                                                                                                  \
         using Base::Base;                                                                                    \
-        std::string ClassName() const override { return #Name; }                                            \
+        std::string ClassName() const override { return #Name; }                                             \
     }
 
 CORVANE_DECLARE_EXCEPTION(EAbort, Exception);
