@@ -125,12 +125,6 @@ bool WriteInvoiceCustomerLine(const TExportVars& Rec) {
     return true;
 }
 
-bool WriteInvoiceItemLines(const TExportVars& /*Rec*/) {
-    // The item lines ("03") come with the item query on table Transactions; until it lands an
-    // invoice has its customer line only.
-    return true;
-}
-
 void CloseInvoiceFile(const TExportVars& Rec) {
     const TExportFileArea area = Rec.ExportFile();
     TTextFile& file = TOpenFiles::Instance().Find(area);

@@ -16,8 +16,6 @@ void OpenInvoiceFile(const TExportVars& Rec);
 bool WriteCommonData(const TExportVars& Rec, const std::string& RecordType);
 // The customer line ("01"): head, fields, CR LF. False when the head failed.
 bool WriteInvoiceCustomerLine(const TExportVars& Rec);
-// The invoice's item lines ("03"); False after a logged failure.
-bool WriteInvoiceItemLines(const TExportVars& Rec);
 void CloseInvoiceFile(const TExportVars& Rec);
 
 // The digits of Text, right-aligned in 10 (the last ten when there are more).

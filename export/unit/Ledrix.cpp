@@ -2,6 +2,7 @@
 
 #include "export/unit/ExportVars.h"
 #include "export/unit/InvoiceFile.h"
+#include "export/unit/ItemLines.h"
 #include "export/unit/LedrixLog.h"
 #include "export/unit/OpenFiles.h"
 #include "platform/rtl/Exception.h"

@@ -1,0 +1,93 @@
+#include "export/unit/ItemLines.h"
+
+#include "export/unit/InvoiceFile.h"
+#include "export/unit/LedrixLog.h"
+#include "export/unit/OpenFiles.h"
+#include "framework/data/DataComponents.h"
+#include "framework/data/HostReferences.h"
+#include "platform/rtl/Exception.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace Ledrix {
+
+namespace {
+
+constexpr std::int64_t kMaxHundredths = 9'999'999'999;
+
+std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
+    return RightChars(Zeros + Value, static_cast<int>(Zeros.size()));
+}
+
+// Closes and frees the query after a failure; a failure while closing is logged with the
+// message of the failure that led here.
+void FreeQuery(std::unique_ptr<TExtQuery>& Query, const std::string& FirstMessage) {
+    try {
+        Query->Close();
+    } catch (const Exception&) {
+        WriteLog("Error : Cannot free Query. - " + FirstMessage);
+    }
+    Query.reset();
+}
+
+// Writes one line per row; False when a line head failed (the head has logged it).
+bool WriteRows(const TExportVars& Rec, TExtQuery& Query) {
+    const TField& text = Query.FieldByName("TextOverWrite");
+    const TField& price = Query.FieldByName("PriceOverWrite");
+    const TField& account = Query.FieldByName("AccountNumber");
+    int counter = 0;
+    while (!Query.Eof()) {
+        if (__builtin_add_overflow(counter, 1, &counter)) {
+            throw EIntOverflow("Integer overflow");
+        }
+        const std::string tail = ItemLineTail(counter, text.AsString(), price.AsCurrency(), account.AsInteger());
+        if (!WriteCommonData(Rec, "03")) {
+            return false;
+        }
+        TTextFile& file = TOpenFiles::Instance().Find(Rec.ExportFile());
+        file.Write(tail);
+        file.Writeln();
+        Query.Next();
+    }
+    return true;
+}
+
+} // namespace
+
+char SignChar(Currency Amount) {
+    return Amount >= Currency() ? '+' : '-';
+}
+
+std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amount, int Account) {
+    const std::int64_t hundredths = std::llabs(Amount.ToHundredthsBankers());
+    if (hundredths > kMaxHundredths) {
+        throw EIntOverflow("The amount " + Amount.ToString() + " does not fit the item line's ten digits");
+    }
+    return ZeroFilled("00000", std::to_string(LineNumber)) + FillString(' ', 4) +
+           LeftChars(Text + FillString(' ', 53), 53) + ZeroFilled("0000000000", std::to_string(hundredths)) +
+           SignChar(Amount) + ZeroFilled("0000000000", std::to_string(Account));
+}
+
+bool WriteInvoiceItemLines(const TExportVars& Rec) {
+    TXState* state = THostReferences::Instance().Find<TXState>(Rec.State());
+    auto query = std::make_unique<TExtQuery>(nullptr, state);
+    try {
+        query->SQL().Clear();
+        for (const char* line : kItemQueryLines) {
+            query->SQL().Add(line);
+        }
+        query->Params().ParamByName("BillNo").SetAsInteger(Rec.BillNo());
+        query->Open();
+        query->First();
+        const bool written = WriteRows(Rec, *query);
+        query.reset();
+        return written;
+    } catch (const Exception& E) {
+        WriteLog("Error : Cannot write Ledrix Invoice Itemized Line. - " + E.Message());
+        FreeQuery(query, E.Message());
+        return false;
+    }
+}
+
+} // namespace Ledrix
