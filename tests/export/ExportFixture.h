@@ -63,6 +63,33 @@ private:
     std::filesystem::path FDir;
 };
 
+// The host's offsets of the record's fields.
+namespace HostOffset {
+constexpr std::size_t Separator = 14;
+constexpr std::size_t ExportDir = 3855;
+constexpr std::size_t ExportDate = 4488;
+constexpr std::size_t State = 4788;
+constexpr std::size_t InvoiceFlag = 4792;
+constexpr std::size_t BillNo = 4816;
+constexpr std::size_t HeadNumber = 4820;
+constexpr std::size_t DueDays = 6408;
+constexpr std::size_t InvoiceDate = 6432;
+constexpr std::size_t Name1 = 7464;
+constexpr std::size_t Name2 = 7720;
+constexpr std::size_t Address1 = 7976;
+constexpr std::size_t Address2 = 8232;
+constexpr std::size_t PostalCode = 8744;
+constexpr std::size_t City = 9000;
+constexpr std::size_t HeadAccountFallback = 9768;
+constexpr std::size_t NameExtra = 10024;
+constexpr std::size_t MarkedValue = 11048;
+constexpr std::size_t HeadAccount = 12364;
+constexpr std::size_t NumberText = 12372;
+constexpr std::size_t HeadCode = 13652;
+constexpr std::size_t ExportFile = 14948;
+constexpr std::size_t ExportFileSize = 730;
+} // namespace HostOffset
+
 // A host record filled at the host's byte offsets.
 class TRecordBytes {
 public:
