@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-template <class E, std::size_t Count>
-class TEnumSet {
+template <class E, std::size_t Count> class TEnumSet {
 public:
     TEnumSet() = default;
     TEnumSet(std::initializer_list<E> members) {
