@@ -2,8 +2,9 @@
 
 #include "framework/util/StringCL.h"
 #include "framework/util/SystemTL.h"
-#include "framework/util/Win32CL.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/os/Registry.h"
+#include "platform/os/SystemInfo.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const char* const kDefaultsComment = "/*TPSQLConnection.SetConnectionDefaults*/"
 
 // Names whose values may carry brackets around them.
 bool IsBracketedName(const std::string& AName) {
-    return TString::SameText(AName, "HostName") || TString::SameText(AName, "Database");
+    return SameText(AName, "HostName") || SameText(AName, "Database");
 }
 
 } // namespace
@@ -158,7 +159,7 @@ void TPSQLConnection::Cancel() {
 
 void TPSQLConnection::Commit() {
     if (!Writeable()) {
-        if (TWin32CL::IsDebuggerPresent())
+        if (DebuggerAttached())
             throw ECorvaneException(ClassName(), "Commit", "You are not allowed to write to a ReadOnly connection!");
         return;
     }
@@ -212,14 +213,14 @@ void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const 
         const std::string name = Params.Names(i);
         if (name.empty())
             continue;
-        if (TString::SameText(name, "DriverName")) {
+        if (SameText(name, "DriverName")) {
             FSQLConnection->SetDriverName(Params.ValueFromIndex(i));
             continue;
         }
         const std::string value = Params.ValueFromIndex(i);
         target.SetValues(name, IsBracketedName(name) ? TString::StripBrackets(value) : value);
     }
-    if (VendorRelease > 0 && TString::SameText(FSQLConnection->DriverName(), "odbc") &&
+    if (VendorRelease > 0 && SameText(FSQLConnection->DriverName(), "odbc") &&
         target.IndexOfName("OdbcDriver") < 0)
         target.SetValues("OdbcDriver", "SQL Server Native Client " + std::to_string(VendorRelease) + ".0");
     FSQLConnection->SetName(AConnectionName);
@@ -264,9 +265,9 @@ const std::string& VendorLib() { return VendorLibName; }
 void DbAdaptDBXInitialization() {
     VendorLibName.clear();
     VendorRelease = 0;
+    TRegistry registry(rkLocalMachine);
     for (int n = 10; n <= 20; ++n) {
-        if (TRegistry::KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client " +
-                                                         std::to_string(n) + ".0")) {
+        if (registry.KeyExists("\\SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client " + std::to_string(n) + ".0")) {
             VendorLibName = "sqlncli" + std::to_string(n) + ".dll";
             VendorRelease = n;
             return;

@@ -1,12 +1,13 @@
 #include "framework/data/DbUser.h"
 
-#include <cstdlib>
 
+#include "framework/log/FileLog.h"
 #include "framework/util/StringCL.h"
 #include "framework/util/SystemTL.h"
-#include "framework/util/Win32CL.h"
+#include "platform/os/Environment.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
+#include "platform/os/SystemInfo.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ std::unique_ptr<TIniFile> TDbUserSys::OpenChecked(const std::string& ADbUserFile
     if (fileName.empty())
         throw Exception("TDbUserSys.Create.GetDbUserFilePath: UserID.sys file not found in folder, parent folder or "
                         "'CORVANE_HOME' Env var!");
+    if (TFileLogger* logger = FileLoggerInstance())
+        logger->Add(letInfo, "TDbUserSys.Create.GetDbUserFilePath", "DbUserFileName;PoolType",
+                    {fileName, static_cast<int32_t>(APoolType)}, ppsBasic);
     auto ini = std::make_unique<TIniFile>(fileName);
     const TPoolKeys* keys = KeysFor(APoolType);
     const std::string host = KeyValue(*ini, keys, true);
@@ -141,15 +145,12 @@ std::string FolderOf(const std::string& AFileName) {
     return at == std::string::npos ? std::string() : AFileName.substr(0, at + 1);
 }
 
-std::string EnvironmentValue(const char* AName) {
-    const char* value = std::getenv(AName);
-    return value == nullptr ? std::string() : std::string(value);
-}
+std::string EnvironmentText(const std::string& AName) { return EnvironmentValue(AName).value_or(""); }
 
 } // namespace
 
 TDbUserFolders DefaultDbUserFolders() {
-    return {FolderOf(ExeFileName()), FolderOf(TWin32CL::GetModuleName()), EnvironmentValue("CORVANE_HOME")};
+    return {FolderOf(ExeFileName()), FolderOf(ModuleFileName()), EnvironmentText("CORVANE_HOME")};
 }
 
-std::string DefaultDbPassword() { return EnvironmentValue("CORVANE_DB_PASSWORD"); }
+std::string DefaultDbPassword() { return EnvironmentText("CORVANE_DB_PASSWORD"); }

@@ -1,6 +1,7 @@
 #include "framework/data/Poolable.h"
 
 #include "framework/util/SystemTL.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ std::string InUseFlag(bool AInUse) { return AInUse ? "1" : "0"; }
 std::string ParamsText(const TStrings& AParams) {
     TStringList shown;
     for (int i = 0; i < AParams.Count(); ++i) {
-        if (CompareNoCase(AParams.Names(i), "Password") == 0)
+        if (SameText(AParams.Names(i), "Password"))
             shown.Add(AParams.Names(i) + "=***");
         else
             shown.Add(AParams.Strings(i));

@@ -6,6 +6,7 @@
 #include "framework/log/FileLog.h"
 #include "framework/util/CorvaneBroadcaster.h"
 #include "framework/util/SystemTL.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ const char* const kProviderParam = "DbAccessProvider";
 int64_t WholeMinutesBetween(TDateTime AThen, TDateTime ANow) {
     const auto ms = static_cast<int64_t>(std::llround((ANow - AThen) * 86400000.0));
     return ms / 60000;
-}
-
-std::string UpperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 } // namespace
@@ -89,9 +83,9 @@ void TStateCollection::Init(TPoolType APoolType, const std::string& ADbUserFileP
     } else if (FDbUserList->Count() == 0) {
         new TDbUserSys(FDbUserList.get(), ADbUserFilePath, APoolType);
     }
-    if (created && FileLoggerInstance != nullptr)
+    if (created && FileLoggerInstance() != nullptr)
         if (TDbUser* entry = FDbUserList->CurrentDbUser())
-            FileLoggerInstance->Add(letInfo, ClassName() + ".Init", "ServerName;DatabaseName",
+            FileLoggerInstance()->Add(letInfo, ClassName() + ".Init", "ServerName;DatabaseName",
                                     {entry->ServerName(), entry->DatabaseName()}, ppsBasic);
 }
 
@@ -167,7 +161,7 @@ TXState* TStateCollection::GetNamed(std::unique_ptr<TPoolMeta> AMeta, int ACount
     TXState* state = NewConnectedItem(std::move(AMeta))->DBState();
     TDbUser* entry = FDbUserList->CurrentDbUser();
     const std::string database = entry == nullptr ? std::string() : entry->DatabaseName();
-    if (ANotify && Count() > ACountBefore && UpperAscii(database) != "MSDB" && instanceName != "SingleUserMode" &&
+    if (ANotify && Count() > ACountBefore && UpperCase(database) != "MSDB" && instanceName != "SingleUserMode" &&
         CorvaneBroadcasterAvailable())
         if (TCorvaneBroadcaster* broadcaster = GetCorvaneBroadcaster())
             broadcaster->Notify(41, state);

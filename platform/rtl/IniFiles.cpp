@@ -1,5 +1,8 @@
 #include "platform/rtl/IniFiles.h"
 
+#include "platform/os/FileSystem.h"
+#include "platform/rtl/CodePage.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -36,7 +39,7 @@ std::string Unquote(const std::string& value) {
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(NativePath(fileName), std::ios::binary);
     if (!in)
         return {};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -47,7 +50,7 @@ std::string DecodeText(const std::string& bytes) {
     static const std::string kUtf8Bom = "\xEF\xBB\xBF";
     if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)
         return bytes.substr(kUtf8Bom.size());
-    return bytes;
+    return AnsiToUtf8(bytes);
 }
 
 } // namespace
