@@ -7,6 +7,7 @@
 #include "framework/data/BaseX.h"
 #include "framework/data/DataClasses.h"
 #include "platform/rtl/EnumSet.h"
+#include "platform/rtl/Exception.h"
 
 #include <memory>
 #include <string>
