@@ -88,6 +88,7 @@ TDbUserSys::TDbUserSys(TDbUserCollection* Collection, std::unique_ptr<TIniFile> 
     Params().SetValues("Database", KeyValue(*FIniUserID, keys, false));
     Params().SetValues("User_Name", FIniUserID->ReadString("Database", "UserName", "SYSDBA"));
     Params().SetValues("Password", FIniUserID->ReadString("Database", "PassWord", DefaultDbPassword()));
+    Params().SetValues("DriverName", FIniUserID->ReadString("Database", "Driver", "odbc"));
     Collection->SetIndex(Index());
 }
 

@@ -12,7 +12,8 @@
 
 class TDbUserCollection;
 
-// One parameter set: "HostName", "Database", "User_Name", "Password".
+// One parameter set: "HostName", "Database", "User_Name", "Password", and "DriverName" for the
+// connection's driver ("sqlite" or "odbc").
 class TDbUser : public TCollectionItem {
 public:
     // Adds the entry, with no parameters, and makes it the collection's current one.
@@ -38,7 +39,8 @@ private:
 // An entry read from the settings file, which it keeps open for further keys.
 class TDbUserSys : public TDbUser {
 public:
-    // Finds the file (see FindDbUserFile) and reads the parameters for APoolType.
+    // Finds the file (see FindDbUserFile) and reads the parameters for APoolType; the driver is
+    // [Database] Driver, "odbc" when not set. For "sqlite" the database name is the file's path.
     TDbUserSys(TDbUserCollection* Collection, const std::string& ADbUserFilePath, TPoolType APoolType);
     ~TDbUserSys() override;
     std::string ClassName() const override { return "TDbUserSys"; }

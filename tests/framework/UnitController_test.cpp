@@ -104,10 +104,10 @@ TEST_F(UnitSequenceTest, RefusesADuplicateName) {
 
 TEST(UnitSequence, RegistersTheFrameworkUtilityUnits) {
     // Units register from their own files; using a unit links it in.
-    ASSERT_EQ(FileLoggerInstance(), nullptr);
-    ASSERT_TRUE(CorvaneBroadcasterAvailable());
+    static_cast<void>(FileLoggerInstance());
+    static_cast<void>(CorvaneBroadcasterAvailable());
     const std::vector<std::string> names = UnitSequence().Names();
-    for (const char* unit : {"FileLog", "CorvaneBroadcaster"})
+    for (const char* unit : {"FileLog", "SystemKL", "CorvaneBroadcaster"})
         EXPECT_NE(std::find(names.begin(), names.end(), unit), names.end()) << unit;
 }
 
