@@ -6,11 +6,10 @@
 #include <string>
 
 // The field names as the card-transaction text setting refers to them.
-inline const std::array<std::string, 7> CreditCardFieldNames{"CardTypeText", "CardNo",   "ExpireDate",
-                                                            "ResearchNo",   "AuthStatus", "AuthCode",
-                                                            "AccountCreditText"};
+inline const std::array<std::string, 7> CreditCardFieldNames{
+    "CardTypeText", "CardNo", "ExpireDate", "ResearchNo", "AuthStatus", "AuthCode", "AccountCreditText"};
 inline const std::array<std::string, 7> CreditCardFieldLongNames{
-    "CardTypeText",      "CardNumberHotCopy", "ExpireDate",       "ResearchNumber",
+    "CardTypeText",        "CardNumberHotCopy", "ExpireDate",       "ResearchNumber",
     "AuthorizationStatus", "AuthorizationCode", "AccountCreditText"};
 
 struct TCreditCardRecord {

@@ -21,6 +21,16 @@ enum TReservationStatus {
 constexpr std::size_t ReservationStatusCount = 9;
 using TReservationStatusSet = TEnumSet<TReservationStatus, ReservationStatusCount>;
 
-enum TReservationType { rtSingle, rtGroup, rtWalkIn, rtConference, rtMeeting, rtDayRoom, rtOther1, rtOther2, rtNone };
+enum TReservationType {
+    rtSingle,
+    rtGroup,
+    rtWalkIn,
+    rtConference,
+    rtMeeting,
+    rtDayRoom,
+    rtOther1,
+    rtOther2,
+    rtNone
+};
 constexpr std::size_t ReservationTypeCount = 9;
 using TReservationTypeSet = TEnumSet<TReservationType, ReservationTypeCount>;

@@ -41,7 +41,8 @@ std::u32string Between(const std::u32string& text, size_t from, size_t to) {
     return to > from + 1 ? text.substr(from + 1, to - from - 1) : std::u32string();
 }
 
-std::string FullNameWithoutPattern(const std::string& first, const std::string& last, const std::string& middle) {
+std::string FullNameWithoutPattern(const std::string& first, const std::string& last,
+                                   const std::string& middle) {
     if (!first.empty() && !middle.empty() && !last.empty())
         return Trim(first + " " + middle + " " + last);
     if (!first.empty())
@@ -51,14 +52,14 @@ std::string FullNameWithoutPattern(const std::string& first, const std::string& 
 
 // The GSM 7-bit default alphabet, by code; 27 is the escape to the extension table.
 const std::array<char32_t, 128> Gsm7Alphabet{
-    U'@',  U'£', U'$', U'¥', U'è', U'é', U'ù', U'ì', U'ò', U'Ç', U'\n', U'Ø', U'ø', U'\r', U'Å', U'å',
-    U'Δ',  U'_', U'Φ', U'Γ', U'Λ', U'Ω', U'Π', U'Ψ', U'Σ', U'Θ', U'Ξ',  0,    U'Æ', U'æ',  U'ß', U'É',
-    U' ',  U'!', U'"', U'#', U'¤', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
-    U'0',  U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':',  U';', U'<', U'=',  U'>', U'?',
-    U'¡',  U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J',  U'K', U'L', U'M',  U'N', U'O',
-    U'P',  U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z',  U'Ä', U'Ö', U'Ñ',  U'Ü', U'§',
-    U'¿',  U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j',  U'k', U'l', U'm',  U'n', U'o',
-    U'p',  U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z',  U'ä', U'ö', U'ñ',  U'ü', U'à',
+    U'@', U'£', U'$', U'¥', U'è', U'é', U'ù', U'ì',  U'ò', U'Ç', U'\n', U'Ø', U'ø', U'\r', U'Å', U'å',
+    U'Δ', U'_', U'Φ', U'Γ', U'Λ', U'Ω', U'Π', U'Ψ',  U'Σ', U'Θ', U'Ξ',  0,    U'Æ', U'æ',  U'ß', U'É',
+    U' ', U'!', U'"', U'#', U'¤', U'%', U'&', U'\'', U'(', U')', U'*',  U'+', U',', U'-',  U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7',  U'8', U'9', U':',  U';', U'<', U'=',  U'>', U'?',
+    U'¡', U'A', U'B', U'C', U'D', U'E', U'F', U'G',  U'H', U'I', U'J',  U'K', U'L', U'M',  U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W',  U'X', U'Y', U'Z',  U'Ä', U'Ö', U'Ñ',  U'Ü', U'§',
+    U'¿', U'a', U'b', U'c', U'd', U'e', U'f', U'g',  U'h', U'i', U'j',  U'k', U'l', U'm',  U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w',  U'x', U'y', U'z',  U'ä', U'ö', U'ñ',  U'ü', U'à',
 };
 
 } // namespace
@@ -122,7 +123,8 @@ std::string TString::StripInvalidFileChars(const std::string& Value, const std::
     return ReplaceEach(Value, U" \"*/:<>?\\|", AReplaceChar);
 }
 
-std::string TString::StripInvalidComponentNameChars(const std::string& Value, const std::string& AReplaceChar) {
+std::string TString::StripInvalidComponentNameChars(const std::string& Value,
+                                                    const std::string& AReplaceChar) {
     return ReplaceEach(Value, U" \"*-./:<>?\\|", AReplaceChar);
 }
 
@@ -137,7 +139,8 @@ std::string TString::StripInvalidChars(const std::string& AString, const std::st
 }
 
 std::string TString::StripInvalidChars(const std::string& AString, const std::string& AValidChars,
-                                       bool AOnlyLeading, char32_t ALeadingChar, const std::string& AReplaceChar) {
+                                       bool AOnlyLeading, char32_t ALeadingChar,
+                                       const std::string& AReplaceChar) {
     if (!AOnlyLeading)
         return StripInvalidChars(AString, AValidChars, AReplaceChar);
     const std::u32string valid = Utf8ToChars(AValidChars);
@@ -175,8 +178,9 @@ std::string TString::StripHTMLTags(const std::string& AHTML) {
                 text += ch;
         }
     }
-    for (const auto& [entity, value] : {std::pair{"&quot;", "\""}, std::pair{"&apos;", "'"},
-                                        std::pair{"&gt;", ">"}, std::pair{"&lt;", "<"}, std::pair{"&amp;", "&"}})
+    for (const auto& [entity, value] :
+         {std::pair{"&quot;", "\""}, std::pair{"&apos;", "'"}, std::pair{"&gt;", ">"}, std::pair{"&lt;", "<"},
+          std::pair{"&amp;", "&"}})
         text = StringReplace(text, entity, value, rfReplaceAll);
     return text;
 }
@@ -252,7 +256,8 @@ std::string TString::Empty(const std::string& AStr) {
 
 // ---- comparing and searching ----
 
-int TString::CompareStr(std::string& Str, const std::string& AStr, const TCompareOptionSet& CompareOptionSet) {
+int TString::CompareStr(std::string& Str, const std::string& AStr,
+                        const TCompareOptionSet& CompareOptionSet) {
     std::string other = AStr;
     if (CompareOptionSet.Contains(coCaseInsensitive)) {
         Str = AnsiUpperCase(Str);

@@ -47,14 +47,16 @@ public:
     // Blank, double quote and * / : < > ? \ | each replaced by the whole AReplaceChar.
     static std::string StripInvalidFileChars(const std::string& Value, const std::string& AReplaceChar);
     // The same, with - and . as well.
-    static std::string StripInvalidComponentNameChars(const std::string& Value, const std::string& AReplaceChar);
+    static std::string StripInvalidComponentNameChars(const std::string& Value,
+                                                      const std::string& AReplaceChar);
     // Each character not in AValidChars replaced by the first character of AReplaceChar.
     static std::string StripInvalidChars(const std::string& AString, const std::string& AValidChars,
                                          const std::string& AReplaceChar);
     // With AOnlyLeading: leading ALeadingChar removed, the next character kept, each later one
     // not in AValidChars replaced by the whole AReplaceChar.
     static std::string StripInvalidChars(const std::string& AString, const std::string& AValidChars,
-                                         bool AOnlyLeading, char32_t ALeadingChar, const std::string& AReplaceChar);
+                                         bool AOnlyLeading, char32_t ALeadingChar,
+                                         const std::string& AReplaceChar);
     static std::string StripInvalidSQLChars(const std::string& Value);
     // The visible text of an HTML fragment, entities resolved.
     static std::string StripHTMLTags(const std::string& AHTML);
@@ -86,7 +88,8 @@ public:
 
     // ---- comparing and searching ----
     // Locale-aware comparison; see the options in TCompareOption.
-    static int CompareStr(std::string& Str, const std::string& AStr, const TCompareOptionSet& CompareOptionSet);
+    static int CompareStr(std::string& Str, const std::string& AStr,
+                          const TCompareOptionSet& CompareOptionSet);
     static int CharacterCount(char32_t ACharValue, const std::string& AString);
     static bool Unique(const std::string& AString);
     static int CountPos(const std::string& SubStr, const std::string& S);
@@ -109,7 +112,8 @@ public:
     // ---- dates and times ----
     // ADate completed to a full date against the reference date and formatted (ResultFormat or
     // the short date format); the empty text when it gives no date.
-    static std::string QualifyDate(TDateTime ASystemDate, const std::string& ADate, const std::string& ResultFormat);
+    static std::string QualifyDate(TDateTime ASystemDate, const std::string& ADate,
+                                   const std::string& ResultFormat);
     // ATime completed to hours and minutes; the empty text when it gives no time.
     static std::string QualifyTime(const std::string& ATime);
     static std::string QualifyYear(const std::string& AYear);
@@ -128,7 +132,8 @@ public:
     static std::string FormatNumber(int ANumber, int ADigits);
     static std::string FormatReferenceNumber(int ANumber);
     static std::string FormatGuestNumber(int ANumber);
-    static std::string FormatCompleteNumber(int AReferenceNumber, int AGuestNumber, bool AFullLength, char32_t AChar);
+    static std::string FormatCompleteNumber(int AReferenceNumber, int AGuestNumber, bool AFullLength,
+                                            char32_t AChar);
     static std::string LeadingZeros(int NumDigit, int Value);
     static std::string LeftPadStr(const std::string& AStr, char32_t AChar, int ALength);
     static std::string ZOIntToStrNoZero(int I);
@@ -137,9 +142,11 @@ public:
     // ---- lists, tokens and tags ----
     // Takes the text before the first Token off S.
     static std::string ResolveNextToken(std::string& S, char32_t Token);
-    static int PosCSV(const std::string& SubStr, const std::string& Str, int EmptyValue, const std::string& Sep);
+    static int PosCSV(const std::string& SubStr, const std::string& Str, int EmptyValue,
+                      const std::string& Sep);
     static int PosToken(const std::string& SubStr, const std::string& Str, int StartCount, int EndCount,
-                        const TTokenValues& StartValues, const TTokenValues& EndValues, bool BreakAfterFirstMatch);
+                        const TTokenValues& StartValues, const TTokenValues& EndValues,
+                        bool BreakAfterFirstMatch);
     static std::string ArrayToCSV(const std::string& ASeparatorStr, const std::string& ABeginStr,
                                   const std::string& AEndStr, const std::vector<std::string>& AArray);
     // The elements are short strings: each is cut to 255 characters.
@@ -153,7 +160,8 @@ public:
     // The ordinals below 32 of the members of a set of one, two or four bytes, joined by ",".
     template <class E, std::size_t N> static std::string SetToCSV(const TEnumSet<E, N>& SetParam);
     static std::string TagAdd(const std::string& ATag, const std::string& AString);
-    static bool TaggedToString(const std::string& ATag, const std::string& ATaggedValue, std::string& AString);
+    static bool TaggedToString(const std::string& ATag, const std::string& ATaggedValue,
+                               std::string& AString);
 
     // ---- encodings and generated texts ----
     static std::string MIMEEncode(const uint8_t* P, int ASize);

@@ -27,7 +27,8 @@ bool CompleteDate(TDateTime reference, const std::string& text, TDateTime& resul
         return day >= 1 && day <= 31 && TryDate(refYear, refMonth, day, result);
     }
     case 4:
-        return TryStrToDate(Copy(text, 1, 2) + separator + Copy(text, 3, 2) + separator + Format("%.4d", {refYear}),
+        return TryStrToDate(Copy(text, 1, 2) + separator + Copy(text, 3, 2) + separator +
+                                Format("%.4d", {refYear}),
                             result, settings);
     case 6:
         return TryDate(2000 + part(5, 2), part(3, 2), part(1, 2), result);
@@ -50,7 +51,8 @@ bool ReadClock(const std::string& text, char separator, size_t parts, TDateTime&
     while (true) {
         const size_t end = text.find(separator, start);
         int value = 0;
-        const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string piece =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (piece.empty() || !TString::IsNumeric(piece) || !TryStrToInt(piece, value))
             return false;
         values.push_back(value);
@@ -104,7 +106,8 @@ std::string ReplaceChar(const std::string& text, char from, char to) {
 
 } // namespace
 
-std::string TString::QualifyDate(TDateTime ASystemDate, const std::string& ADate, const std::string& ResultFormat) {
+std::string TString::QualifyDate(TDateTime ASystemDate, const std::string& ADate,
+                                 const std::string& ResultFormat) {
     TDateTime date = 0;
     if (!CompleteDate(ASystemDate, Trim(ADate), date))
         return {};

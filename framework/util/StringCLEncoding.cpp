@@ -91,7 +91,8 @@ std::unique_ptr<TMemoryStream> TString::MIMEDeCode(const std::string& ACode, int
     if (secondLast && !last)
         throw EMimeError("Invalid Mime Code");
     ADiscard = last ? (secondLast ? 2 : 1) : 0;
-    std::string code = ACode.substr(0, n - static_cast<size_t>(ADiscard)) + std::string(static_cast<size_t>(ADiscard), 'A');
+    std::string code =
+        ACode.substr(0, n - static_cast<size_t>(ADiscard)) + std::string(static_cast<size_t>(ADiscard), 'A');
     auto stream = std::make_unique<TMemoryStream>();
     uint32_t group = 0;
     int filled = 0;

@@ -30,14 +30,16 @@ std::string TString::ResolveNextToken(std::string& S, char32_t Token) {
     return result;
 }
 
-int TString::PosCSV(const std::string& SubStr, const std::string& Str, int EmptyValue, const std::string& Sep) {
+int TString::PosCSV(const std::string& SubStr, const std::string& Str, int EmptyValue,
+                    const std::string& Sep) {
     if (Str.empty())
         return EmptyValue;
     return Pos(AnsiUpperCase(Sep + SubStr + Sep), AnsiUpperCase(Str));
 }
 
 int TString::PosToken(const std::string& SubStr, const std::string& Str, int StartCount, int EndCount,
-                      const TTokenValues& StartValues, const TTokenValues& EndValues, bool BreakAfterFirstMatch) {
+                      const TTokenValues& StartValues, const TTokenValues& EndValues,
+                      bool BreakAfterFirstMatch) {
     int best = 0;
     for (const std::string& start : TokenTexts(StartValues, StartCount)) {
         for (const std::string& end : TokenTexts(EndValues, EndCount)) {
