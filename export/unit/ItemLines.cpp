@@ -41,7 +41,8 @@ bool WriteRows(const TExportVars& Rec, TExtQuery& Query) {
         if (__builtin_add_overflow(counter, 1, &counter)) {
             throw EIntOverflow("Integer overflow");
         }
-        const std::string tail = ItemLineTail(counter, text.AsString(), price.AsCurrency(), account.AsInteger());
+        const std::string tail =
+            ItemLineTail(counter, text.AsString(), price.AsCurrency(), account.AsInteger());
         if (!WriteCommonData(Rec, "03")) {
             return false;
         }

@@ -142,8 +142,9 @@ void TExtQuery::ReopenAfterRecovery(int ACode) {
     } catch (const Exception& E) {
         const std::string params = FTableDef ? FTableDef->GetAssignedFieldValues() : std::string();
         throw ECorvaneException(ClassName(), "SetActive",
-                                "(After recovery attempt)\rParams: " + params + "\rOriginal SQL Error (code=" +
-                                    std::to_string(ACode) + "): " + E.Message());
+                                "(After recovery attempt)\rParams: " + params +
+                                    "\rOriginal SQL Error (code=" + std::to_string(ACode) +
+                                    "): " + E.Message());
     }
 }
 

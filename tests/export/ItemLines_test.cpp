@@ -11,6 +11,7 @@
 #include "framework/util/CorvaneBroadcaster.h"
 #include "platform/db/DbFaultInjector.h"
 #include "platform/db/SqlConnection.h"
+#include "platform/rtl/Exception.h"
 
 #include <cstdlib>
 #include <optional>
@@ -71,11 +72,12 @@ std::string SqlValue(const std::optional<int>& Value) {
 void Insert(TSQLConnection& Connection, const TRow& Row) {
     char price[64];
     std::snprintf(price, sizeof price, "%.17g", Row.Price);
-    Connection.ExecuteDirect("INSERT INTO Transactions (InvoiceBillNumber, ShowOnBillFlag, MovedDeleted, Payment, "
-                             "TextOverwrite, PriceOverwrite, AccountNumber) VALUES (" +
-                             std::to_string(Row.Bill) + ", " + SqlValue(Row.ShowOnBill) + ", " +
-                             SqlValue(Row.MovedDeleted) + ", " + SqlValue(Row.Payment) + ", " + SqlValue(Row.Text) +
-                             ", " + price + ", " + SqlValue(Row.Account) + ")");
+    Connection.ExecuteDirect(
+        "INSERT INTO Transactions (InvoiceBillNumber, ShowOnBillFlag, MovedDeleted, Payment, "
+        "TextOverwrite, PriceOverwrite, AccountNumber) VALUES (" +
+        std::to_string(Row.Bill) + ", " + SqlValue(Row.ShowOnBill) + ", " + SqlValue(Row.MovedDeleted) +
+        ", " + SqlValue(Row.Payment) + ", " + SqlValue(Row.Text) + ", " + price + ", " +
+        SqlValue(Row.Account) + ")");
 }
 
 class ItemLines : public TExportTest {
@@ -115,7 +117,7 @@ protected:
         TExportTest::TearDown();
     }
 
-    std::string HostDatabase() const { return Dir() + "/Host.db"; }
+    std::string HostDatabase() const { return NativePath(Dir()) + "/Host.db"; }
 
     void AddRows(std::initializer_list<TRow> Rows) {
         for (const TRow& row : Rows) {
@@ -164,7 +166,8 @@ TEST(ItemLineTail, LineNumberTextAmountSignAndAccount) {
     const std::string blanks53(53, ' ');
     const std::string longText = "Konferencepakke inkl. frokost, kaffe og kage for tolv personer";
     const TTailCase cases[] = {
-        {1, "Morgenmad", "2.675", 4711, "00001    Morgenmad" + std::string(44, ' ') + "0000000268+0000004711"},
+        {1, "Morgenmad", "2.675", 4711,
+         "00001    Morgenmad" + std::string(44, ' ') + "0000000268+0000004711"},
         {2, "", "2.665", 0, "00002    " + blanks53 + "0000000266+0000000000"},
         {3, "", "0.005", 0, "00003    " + blanks53 + "0000000000+0000000000"},
         {4, "", "-0.004", 0, "00004    " + blanks53 + "0000000000-0000000000"},
@@ -177,7 +180,8 @@ TEST(ItemLineTail, LineNumberTextAmountSignAndAccount) {
         {123456, longText, "1", 1, "23456    " + longText.substr(0, 53) + "0000000100+0000000001"},
     };
     for (const TTailCase& c : cases) {
-        EXPECT_EQ(Ledrix::ItemLineTail(c.LineNumber, c.Text, Currency::FromString(c.Amount), c.Account), c.Expected)
+        EXPECT_EQ(Ledrix::ItemLineTail(c.LineNumber, c.Text, Currency::FromString(c.Amount), c.Account),
+                  c.Expected)
             << c.Amount << " line " << c.LineNumber;
     }
 }
@@ -199,11 +203,12 @@ TEST_F(ItemLines, TheWholeInvoiceFileByteForByte) {
     };
     const std::string expected =
         headOf("01") + "  " + "     10017" + std::string(11, ' ') + std::string(32 * 4 + 4 + 32 + 11, ' ') +
-        "20261215" + std::string(8, ' ') + "20261229" + std::string(156 + 2 + 10 + 3 + 30 + 50, ' ') + "\r\n" +
-        headOf("03") + "00001    Overnatning, dobbeltværelse" + std::string(26, ' ') + "0000129500+0000001010\r\n" +
-        headOf("03") + "00002    Rabat 10 %" + std::string(43, ' ') + "0000012950-0000001011\r\n" +
-        headOf("03") + "00003    " + std::string(53, ' ') + "0000000268+0000000000\r\n" +
-        headOf("03") + "00004    Velkomstdrink" + std::string(40, ' ') + "0000000000+0000001040\r\n";
+        "20261215" + std::string(8, ' ') + "20261229" + std::string(156 + 2 + 10 + 3 + 30 + 50, ' ') +
+        "\r\n" + headOf("03") + "00001    Overnatning, dobbeltværelse" + std::string(26, ' ') +
+        "0000129500+0000001010\r\n" + headOf("03") + "00002    Rabat 10 %" + std::string(43, ' ') +
+        "0000012950-0000001011\r\n" + headOf("03") + "00003    " + std::string(53, ' ') +
+        "0000000268+0000000000\r\n" + headOf("03") + "00004    Velkomstdrink" + std::string(40, ' ') +
+        "0000000000+0000001040\r\n";
     EXPECT_EQ(InvoiceFile(), expected);
     EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);
 }
@@ -257,13 +262,14 @@ TEST_F(ItemLines, AnOpenThatRecoveryCannotSaveIsLoggedAndFails) {
     });
     AddRows({{"Morgenmad", 145}});
     TDbFaultInjector::Install(*FState->GetSQLConnection()).KillConnection();
-    std::filesystem::rename(HostDatabase(), Dir() + "/Moved.db");
+    std::filesystem::rename(HostDatabase(), NativePath(Dir()) + "/Moved.db");
     EXPECT_FALSE(ExportOne());
     EXPECT_TRUE(ItemTails().empty());
     const std::string log = TodaysLog();
-    const std::string logged = Ledrix::RewriteLogMessage(
-        "Error : Cannot write Ledrix Invoice Itemized Line. - TExtQuery.SetActive: (After recovery attempt)\rParams: "
-        "\rOriginal SQL Error (code=1200): ");
+    const std::string logged =
+        Ledrix::RewriteLogMessage("Error : Cannot write Ledrix Invoice Itemized Line. - TExtQuery.SetActive: "
+                                  "(After recovery attempt)\rParams: "
+                                  "\rOriginal SQL Error (code=1200): ");
     EXPECT_NE(log.find(logged), std::string::npos) << log;
     EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);
 }
@@ -274,8 +280,9 @@ TEST_F(ItemLines, AnAmountTooLargeForItsFieldFailsTheLineAndTheExport) {
     const std::vector<std::string> tails = ItemTails();
     ASSERT_EQ(tails.size(), 1u);
     EXPECT_EQ(tails[0].substr(0, 16), "00001    Bryllup");
-    EXPECT_NE(TodaysLog().find(Ledrix::RewriteLogMessage("Error : Cannot write Ledrix Invoice Itemized Line. - The "
-                                                         "amount 100000000 does not fit the item line's ten digits")),
+    EXPECT_NE(TodaysLog().find(
+                  Ledrix::RewriteLogMessage("Error : Cannot write Ledrix Invoice Itemized Line. - The "
+                                            "amount 100000000 does not fit the item line's ten digits")),
               std::string::npos)
         << TodaysLog();
     EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);

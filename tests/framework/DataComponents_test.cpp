@@ -141,6 +141,8 @@ struct TNotRecovered {
     int Code;
     TSQLTableHintSet Hints;
     bool ReconnectEnabled;
+    // The open, and for an unknown error the state's liveness check.
+    int Statements = 1;
 };
 
 class TOpenNotRecovered : public TDataComponentsTest, public ::testing::WithParamInterface<TNotRecovered> {};
@@ -158,23 +160,24 @@ TEST_P(TOpenNotRecovered, TheFirstErrorPropagatesUnchanged) {
         EXPECT_EQ(E.ErrorCode, c.Code);
     }
     EXPECT_FALSE(query->Active());
-    EXPECT_EQ(FFaults->StatementCount(), 1);
+    EXPECT_EQ(FFaults->StatementCount(), c.Statements);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DataComponents, TOpenNotRecovered,
-    ::testing::Values(
-        TNotRecovered{"Deadlock", DbServerErrors::Deadlock, DbServerErrors::DeadlockCode,
-                      TSQLTableHintSet{TSQLTableHint::sthRowLock}, true},
-        TNotRecovered{"LockTimeOutWithoutRowLock", DbServerErrors::LockTimeOut, DbServerErrors::LockTimeOutCode,
-                      TSQLTableHintSet{TSQLTableHint::sthNoLock}, true},
-        TNotRecovered{"NetworkErrorWithoutReconnect", DbServerErrors::LostConnection,
-                      DbServerErrors::LostConnectionCode, TSQLTableHintSet{TSQLTableHint::sthNoLock}, false},
-        TNotRecovered{"LoginFailed", "Login failed for user 'hotel'.", 18456,
-                      TSQLTableHintSet{TSQLTableHint::sthNoLock}, true},
-        TNotRecovered{"OtherErrorOnALiveState", "Invalid object name 'Itemz'.", 208,
-                      TSQLTableHintSet{TSQLTableHint::sthNoLock}, true}),
-    [](const ::testing::TestParamInfo<TNotRecovered>& info) { return std::string(info.param.Name); });
+    ::testing::Values(TNotRecovered{"Deadlock", DbServerErrors::Deadlock, DbServerErrors::DeadlockCode,
+                                    TSQLTableHintSet{TSQLTableHint::sthRowLock}, true},
+                      TNotRecovered{"LockTimeOutWithoutRowLock", DbServerErrors::LockTimeOut,
+                                    DbServerErrors::LockTimeOutCode,
+                                    TSQLTableHintSet{TSQLTableHint::sthNoLock}, true},
+                      TNotRecovered{"NetworkErrorWithoutReconnect", DbServerErrors::LostConnection,
+                                    DbServerErrors::LostConnectionCode,
+                                    TSQLTableHintSet{TSQLTableHint::sthNoLock}, false},
+                      TNotRecovered{"LoginFailed", "Login failed for user 'hotel'.", 18456,
+                                    TSQLTableHintSet{TSQLTableHint::sthNoLock}, true},
+                      TNotRecovered{"OtherErrorOnALiveState", "Invalid object name 'Itemz'.", 208,
+                                    TSQLTableHintSet{TSQLTableHint::sthNoLock}, true, 2}),
+    [](const ::testing::TestParamInfo<TNotRecovered>& Case) { return std::string(Case.param.Name); });
 
 TEST_F(TDataComponentsTest, AQueryWithoutStateIsNotRecovered) {
     auto query = ItemQuery();
