@@ -71,7 +71,9 @@ public:
         return true;
     }
 
-    template <class T> void Set(std::size_t Offset, T Value) { std::memcpy(&FBytes[Offset], &Value, sizeof(Value)); }
+    template <class T> void Set(std::size_t Offset, T Value) {
+        std::memcpy(&FBytes[Offset], &Value, sizeof(Value));
+    }
 
 private:
     std::vector<std::byte> FBytes;
