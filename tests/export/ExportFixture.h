@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ class TExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FOldDir = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "ledrix-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
+        std::random_device random;
+        do {
+            FDir = std::filesystem::temp_directory_path() / ("ledrix-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(FDir));
         std::filesystem::current_path(FDir);
         SetTime(2026, 12, 15, 14, 3, 7, 45);
     }

@@ -170,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                     },
                     27, 36, "0000004711"},
+        TColumnCase{"HeadAccountHandleOfAnotherTypeIsNil",
+                    [](InvoiceFile& T) {
+                        static int other = 0;
+                        if constexpr (sizeof(void*) == 8) {
+                            T.FRecord.UInt32(Off::HeadAccount, THostReferences::Instance().Register(other));
+                        } else {
+                            T.FRecord.UInt32(Off::HeadAccount, 0);
+                        }
+                    },
+                    27, 36, "0000004711"},
         TColumnCase{"LongHeadAccountKeepsLastTen", [](InvoiceFile& T) { T.SetHeadAccount("123456789012"); },
                     27, 36, "3456789012"},
         TColumnCase{"MoreThanTenDigitsKeepLastTen",
@@ -240,6 +250,16 @@ TEST_F(InvoiceFile, OneCustomerLinePerInvoiceAndAnExistingFileIsEmptied) {
     EXPECT_EQ(file.substr(4, 6), "000001");
     EXPECT_EQ(file.substr(516 + 4, 6), "000002");
     EXPECT_EQ(file.substr(2 * 516 + 4, 6), "000003");
+}
+
+TEST_F(InvoiceFile, OpeningAgainWithoutClosingKeepsTheFirstFilesLines) {
+    ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+    ASSERT_TRUE(Ledrix::WriteInvoiceLine(FRecord.Data()));
+    FRecord.Double(Off::ExportDate, EncodeDate(2026, 12, 17));
+    ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+    ASSERT_TRUE(Ledrix::CloseInvoiceFile(FRecord.Data()));
+    EXPECT_EQ(ReadFile(InvoiceFileName()).size(), 516u);
+    EXPECT_EQ(ReadFile("Export/20261217 Invoice export from Corvane to Ledrix.TXT"), "");
 }
 
 TEST_F(InvoiceFile, CreatesEveryMissingFolderOfTheExportDirectory) {

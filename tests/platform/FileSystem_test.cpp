@@ -18,6 +18,7 @@ TEST_F(FileSystem, ForceDirectoriesCreatesEveryMissingParent) {
     EXPECT_FALSE(ForceDirectories(""));
 }
 
+#ifndef _WIN32
 TEST_F(FileSystem, TellsFilesFromFoldersAndFollowsLinks) {
     std::filesystem::create_directory("dir");
     std::ofstream("file") << "x";
@@ -28,6 +29,7 @@ TEST_F(FileSystem, TellsFilesFromFoldersAndFollowsLinks) {
     EXPECT_TRUE(DirectoryExists("link"));
     EXPECT_FALSE(FileExists("missing"));
 }
+#endif
 
 TEST_F(FileSystem, DeletesAndRenamesFiles) {
     std::ofstream("one") << "1";

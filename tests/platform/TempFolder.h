@@ -3,19 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 class TTempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FOldDir = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
+        std::random_device random;
+        do {
+            FDir = std::filesystem::temp_directory_path() / ("corvane-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(FDir));
         std::filesystem::current_path(FDir);
     }
 
