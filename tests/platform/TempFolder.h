@@ -1,7 +1,12 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// Fresh folders under the system's temporary folder, removed with everything in them: a plain
+// one, and one that is the current directory for the length of a test.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -24,4 +29,32 @@ public:
 
 private:
     std::filesystem::path FPath;
+};
+
+class TTempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FOldDir = std::filesystem::current_path();
+        std::random_device random;
+        do {
+            FDir = std::filesystem::temp_directory_path() / ("corvane-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(FDir));
+        std::filesystem::current_path(FDir);
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(FOldDir);
+        std::filesystem::remove_all(FDir);
+    }
+
+    const std::filesystem::path& Folder() const { return FDir; }
+
+    static std::string ReadFile(const std::filesystem::path& Path) {
+        std::ifstream file(Path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path FOldDir;
+    std::filesystem::path FDir;
 };
