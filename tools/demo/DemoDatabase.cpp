@@ -309,6 +309,21 @@ void BuildDemoDatabase(const std::string& FileName, const TDemoSize& Size) {
     db.Exec("PRAGMA dbo.journal_mode = DELETE");
 }
 
+std::string DemoDatabaseFile(const std::string& Folder) {
+    return (std::filesystem::path(Folder) / "Demo.db").string();
+}
+
+bool PrepareDemoFolder(const std::string& Folder, const TDemoSize& Size) {
+    const std::string file = DemoDatabaseFile(Folder);
+    if (std::filesystem::exists(file)) {
+        return false;
+    }
+    std::filesystem::create_directories(Folder);
+    BuildDemoDatabase(file, Size);
+    WriteConnectionSettings(Folder, file);
+    return true;
+}
+
 void WriteConnectionSettings(const std::string& Folder, const std::string& DatabaseFile) {
     const std::filesystem::path path = std::filesystem::path(Folder) / "UserId.Sys";
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -19,6 +19,12 @@ struct TDemoSize {
 // The first bill number; bills are numbered on from it.
 constexpr int kFirstBillNumber = 70001;
 
+// The demo database's file in Folder.
+std::string DemoDatabaseFile(const std::string& Folder);
+// Builds Folder's demo database and its connection settings when the database is missing;
+// true when it built them.
+bool PrepareDemoFolder(const std::string& Folder, const TDemoSize& Size = {});
+
 // Creates FileName anew (an existing file is replaced).
 void BuildDemoDatabase(const std::string& FileName, const TDemoSize& Size = {});
 

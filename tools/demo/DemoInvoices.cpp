@@ -25,14 +25,13 @@ std::vector<TDemoInvoice> ReadDemoInvoices(const std::string& DatabaseFile) {
         }
         invoice.HeadCode = "DKK";
         invoice.NumberText = select.ColumnText(3);
-        invoice.HeadAccountFallback = invoice.NumberText;
         invoice.Name1 = select.ColumnText(4);
         invoice.Name2 = select.ColumnText(5);
         invoice.Address1 = select.ColumnText(6);
         invoice.Address2 = select.ColumnText(7);
         invoice.PostalCode = select.ColumnText(8);
         invoice.City = select.ColumnText(9);
-        invoice.HeadAccount = select.ColumnText(10);
+        invoice.HeadAccountFallback = select.IsNull(10) ? invoice.NumberText : select.ColumnText(10);
         invoice.DueDays = select.IsNull(11) ? kDefaultDueDays : static_cast<int>(select.ColumnInt(11));
         invoice.NameExtra = select.ColumnText(12);
         invoice.MarkedValue = select.ColumnText(13);

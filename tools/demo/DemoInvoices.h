@@ -1,6 +1,7 @@
 #pragma once
 // The invoices of the demo database as the host program takes them for an export run: one
 // entry per bill, in bill-number order, with the customer's data the host puts into its record.
+// The head account is the customer's debtor account, or the customer number without one.
 
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@ struct TDemoInvoice {
     int BillNo = 0;
     int HeadNumber = 0;
     std::string HeadCode;
-    std::string HeadAccount;
     std::string HeadAccountFallback;
     std::string NumberText;
     std::string Name1;

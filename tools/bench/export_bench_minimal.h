@@ -1,0 +1,16 @@
+#pragma once
+// The yardstick of the export benchmark: the invoice file written straight from SQLite's C API,
+// one prepared item query reused for every bill, byte for byte what the plug-in writes.
+
+#include "tools/demo/DemoInvoices.h"
+
+#include <string>
+#include <vector>
+
+namespace Bench {
+
+// Writes FileName; returns the number of lines.
+long MinimalExport(const std::string& DatabaseFile, const std::vector<Demo::TDemoInvoice>& Invoices,
+                   const std::string& FileName);
+
+} // namespace Bench

@@ -1,0 +1,118 @@
+#include "HostRoad.h"
+
+#include "platform/rtl/CodePage.h"
+
+#include <cstdint>
+#include <iostream>
+
+namespace {
+
+#if defined(__i386__)
+#define HOST_CALL __attribute__((stdcall))
+#else
+#define HOST_CALL
+#endif
+
+using TSetVars = std::uint8_t(HOST_CALL*)(void*, std::int32_t);
+using TRecordCall = std::uint8_t(HOST_CALL*)(void*);
+
+// The host's record: its size and the offsets of the fields it fills.
+constexpr std::size_t kRecordSize = 15678;
+constexpr std::size_t kExportDir = 3855;
+constexpr std::size_t kExportDate = 4488;
+constexpr std::size_t kBillNo = 4816;
+constexpr std::size_t kHeadNumber = 4820;
+constexpr std::size_t kDueDays = 6408;
+constexpr std::size_t kInvoiceDate = 6432;
+constexpr std::size_t kName1 = 7464;
+constexpr std::size_t kName2 = 7720;
+constexpr std::size_t kAddress1 = 7976;
+constexpr std::size_t kAddress2 = 8232;
+constexpr std::size_t kPostalCode = 8744;
+constexpr std::size_t kCity = 9000;
+constexpr std::size_t kHeadAccountFallback = 9768;
+constexpr std::size_t kNameExtra = 10024;
+constexpr std::size_t kMarkedValue = 11048;
+constexpr std::size_t kNumberText = 12372;
+constexpr std::size_t kHeadCode = 13652;
+
+} // namespace
+
+THostRecord::THostRecord() : FBytes(kRecordSize) {}
+
+bool THostRecord::SetShortString(std::size_t Offset, const std::string& Utf8) {
+    const std::string ansi = Utf8ToAnsi(Utf8);
+    if (ansi.size() > 255) {
+        return false;
+    }
+    FBytes[Offset] = static_cast<std::byte>(ansi.size());
+    std::memcpy(&FBytes[Offset + 1], ansi.data(), ansi.size());
+    return true;
+}
+
+bool THostRecord::SetExportDir(const std::string& Dir) {
+    return SetShortString(kExportDir, Dir);
+}
+
+void THostRecord::SetExportDate(TDateTime Date) {
+    Set<double>(kExportDate, Date);
+}
+
+void THostRecord::FillInvoice(const Demo::TDemoInvoice& Invoice) {
+    Set<std::int32_t>(kHeadNumber, Invoice.HeadNumber);
+    Set<std::int32_t>(kBillNo, Invoice.BillNo);
+    Set<std::int32_t>(kDueDays, Invoice.DueDays);
+    Set<double>(kInvoiceDate, EncodeDate(Invoice.Year, Invoice.Month, Invoice.Day));
+    SetShortString(kHeadCode, Invoice.HeadCode);
+    SetShortString(kHeadAccountFallback, Invoice.HeadAccountFallback);
+    SetShortString(kNumberText, Invoice.NumberText);
+    SetShortString(kName1, Invoice.Name1);
+    SetShortString(kName2, Invoice.Name2);
+    SetShortString(kNameExtra, Invoice.NameExtra);
+    SetShortString(kAddress1, Invoice.Address1);
+    SetShortString(kAddress2, Invoice.Address2);
+    SetShortString(kPostalCode, Invoice.PostalCode);
+    SetShortString(kCity, Invoice.City);
+    SetShortString(kMarkedValue, Invoice.MarkedValue);
+}
+
+bool TInvoiceExport::Run(THostRecord& Record, const std::vector<Demo::TDemoInvoice>& Invoices) {
+    void* recordAddress = Record.Data();
+    bool ok = SetVars("SetInvoiceVars", &recordAddress);
+    ok = Call("OpenInvoiceFile", Record) && ok;
+    ok = Call("WriteInvoiceHeader", Record) && ok;
+    for (const Demo::TDemoInvoice& invoice : Invoices) {
+        Record.FillInvoice(invoice);
+        ok = Call("WriteInvoiceLine", Record) && ok;
+    }
+    ok = Call("WriteInvoiceFooter", Record) && ok;
+    ok = Call("CloseInvoiceFile", Record) && ok;
+    return ok;
+}
+
+bool TInvoiceExport::Report(const char* Name, bool Found, std::uint8_t Result) {
+    if (!Found) {
+        std::cerr << "The plug-in has no export " << Name << "\n";
+        return false;
+    }
+    if (Result != 1) {
+        std::cerr << Name << " returned False\n";
+        return false;
+    }
+    return true;
+}
+
+bool TInvoiceExport::SetVars(const char* Name, void* RecordCell) {
+    const auto function = reinterpret_cast<TSetVars>(FPlugin.Function(Name));
+    return Report(Name, function != nullptr, function == nullptr ? 0 : function(RecordCell, 0));
+}
+
+bool TInvoiceExport::Call(const char* Name, THostRecord& Record) {
+    const auto function = reinterpret_cast<TRecordCall>(FPlugin.Function(Name));
+    return Report(Name, function != nullptr, function == nullptr ? 0 : function(Record.Data()));
+}
+
+std::string InvoiceFileName(const std::string& ExportDir, TDateTime ExportDate) {
+    return ExportDir + "\\" + FormatDateTime("yyyymmdd", ExportDate) +
+           " Invoice export from Corvane to Ledrix.TXT";
+}
