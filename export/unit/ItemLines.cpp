@@ -5,6 +5,7 @@
 #include "export/unit/OpenFiles.h"
 #include "framework/data/DataComponents.h"
 #include "framework/data/HostReferences.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 
 #include <cstdlib>
@@ -16,8 +17,20 @@ namespace {
 
 constexpr std::int64_t kMaxHundredths = 9'999'999'999;
 
+constexpr int kTextWidth = 53;
+
 std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
     return RightChars(Zeros + Value, static_cast<int>(Zeros.size()));
+}
+
+// The text followed by blanks, cut to its first kTextWidth characters.
+std::string TextField(const std::string& Text) {
+    if (IsAscii(Text)) {
+        std::string field = Text.substr(0, kTextWidth);
+        field.resize(kTextWidth, ' ');
+        return field;
+    }
+    return LeftChars(Text + std::string(kTextWidth, ' '), kTextWidth);
 }
 
 // Closes and frees the query after a failure; a failure while closing is logged with the
@@ -65,20 +78,24 @@ std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amoun
     if (hundredths > kMaxHundredths) {
         throw EIntOverflow("The amount " + Amount.ToString() + " does not fit the item line's ten digits");
     }
-    return ZeroFilled("00000", std::to_string(LineNumber)) + FillString(' ', 4) +
-           LeftChars(Text + FillString(' ', 53), 53) + ZeroFilled("0000000000", std::to_string(hundredths)) +
-           SignChar(Amount) + ZeroFilled("0000000000", std::to_string(Account));
+    return ZeroFilled("00000", std::to_string(LineNumber)) + "    " + TextField(Text) +
+           ZeroFilled("0000000000", std::to_string(hundredths)) + SignChar(Amount) +
+           ZeroFilled("0000000000", std::to_string(Account));
 }
 
 bool WriteInvoiceItemLines(const TExportVars& Rec) {
     TXState* state = THostReferences::Instance().Find<TXState>(Rec.State());
     auto query = std::make_unique<TExtQuery>(nullptr, state);
     try {
+        query->SQL().BeginUpdate();
         query->SQL().Clear();
         for (const char* line : kItemQueryLines) {
             query->SQL().Add(line);
         }
+        query->SQL().EndUpdate();
         query->Params().ParamByName("BillNo").SetAsInteger(Rec.BillNo());
+        // The rows are read once, forward: none is kept.
+        query->UniDirectional = true;
         query->Open();
         query->First();
         const bool written = WriteRows(Rec, *query);

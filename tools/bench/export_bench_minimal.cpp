@@ -91,15 +91,18 @@ class TItemQuery {
 public:
     explicit TItemQuery(const std::string& DatabaseFile) {
         if (sqlite3_open_v2(DatabaseFile.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(FDb,
-                               "SELECT TextOverwrite, PriceOverwrite, AccountNumber FROM Transactions "
-                               "WHERE InvoiceBillNumber = ? AND ShowOnBillFlag = 1 AND MovedDeleted = 0 "
-                               "AND Payment NOT IN (1, 2)",
-                               -1, &FStatement, nullptr) != SQLITE_OK) {
+            sqlite3_prepare_v2(
+                FDb,
+                "SELECT * FROM Transactions WHERE ( InvoiceBillNumber = ? AND ( ShowOnBillFlag = 1 ) "
+                "AND ( MovedDeleted = 0 ) AND ( Payment NOT IN (1, 2)))",
+                -1, &FStatement, nullptr) != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(FDb);
             Close();
             throw std::runtime_error("Cannot open " + DatabaseFile + ": " + message);
         }
+        FText = ColumnIndex("TextOverwrite");
+        FPrice = ColumnIndex("PriceOverwrite");
+        FAccount = ColumnIndex("AccountNumber");
     }
     TItemQuery(const TItemQuery&) = delete;
     TItemQuery& operator=(const TItemQuery&) = delete;
@@ -113,8 +116,8 @@ public:
         int code;
         while ((code = sqlite3_step(FStatement)) == SQLITE_ROW) {
             ++counter;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, 0));
-            const Currency amount = Currency::FromDouble(sqlite3_column_double(FStatement, 1));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, FText));
+            const Currency amount = Currency::FromDouble(sqlite3_column_double(FStatement, FPrice));
             const std::int64_t hundredths = std::llabs(amount.ToHundredthsBankers());
             Out += head;
             Out += ZeroFilled(5, std::to_string(counter));
@@ -122,7 +125,7 @@ public:
             Out += Left(text == nullptr ? std::string() : Utf8ToAnsi(text), 53);
             Out += ZeroFilled(10, std::to_string(hundredths));
             Out += amount.Raw() >= 0 ? '+' : '-';
-            Out += ZeroFilled(10, std::to_string(sqlite3_column_int(FStatement, 2)));
+            Out += ZeroFilled(10, std::to_string(sqlite3_column_int(FStatement, FAccount)));
             Out += "\r\n";
         }
         sqlite3_reset(FStatement);
@@ -133,6 +136,15 @@ public:
     }
 
 private:
+    int ColumnIndex(const char* Name) const {
+        for (int i = 0; i < sqlite3_column_count(FStatement); ++i) {
+            if (sqlite3_stricmp(sqlite3_column_name(FStatement, i), Name) == 0) {
+                return i;
+            }
+        }
+        throw std::runtime_error(std::string("Table Transactions has no column ") + Name);
+    }
+
     void Close() {
         sqlite3_finalize(FStatement);
         sqlite3_close(FDb);
@@ -140,6 +152,9 @@ private:
 
     sqlite3* FDb = nullptr;
     sqlite3_stmt* FStatement = nullptr;
+    int FText = 0;
+    int FPrice = 0;
+    int FAccount = 0;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The yardstick of the export benchmark: the invoice file written straight from SQLite's C API,
-// one prepared item query reused for every bill, byte for byte what the plug-in writes.
+// byte for byte what the plug-in writes. It runs the plug-in's item statement (all columns, the
+// same conditions), prepared once and reused for every bill.
 
 #include "tools/demo/DemoInvoices.h"
 
