@@ -131,9 +131,18 @@ std::string FillString(char Ch, int Count) {
 }
 
 std::string CopyRange(const std::string& S, int From, int To) {
+    const int first = From < 1 ? 1 : From;
+    if (To < first) {
+        return {};
+    }
+    // Well-formed text is cut where its characters begin.
+    const std::size_t start = Utf8PrefixBytes(S, static_cast<std::size_t>(first - 1));
+    const std::size_t end = Utf8PrefixBytes(S, static_cast<std::size_t>(To));
+    if (start != std::string::npos && end != std::string::npos) {
+        return S.substr(start, end - start);
+    }
     const std::u32string text = Utf8ToUtf32(S);
     const int last = To < Length(text) ? To : Length(text);
-    const int first = From < 1 ? 1 : From;
     if (last < first) {
         return {};
     }
@@ -170,10 +179,13 @@ std::string LeftChars(const std::string& S, int N) {
 }
 
 std::string RightChars(const std::string& S, int N) {
-    const std::u32string text = Utf8ToUtf32(S);
     if (N <= 0) {
         return {};
     }
+    if (IsAscii(S)) {
+        return N >= static_cast<int>(S.size()) ? S : S.substr(S.size() - static_cast<std::size_t>(N));
+    }
+    const std::u32string text = Utf8ToUtf32(S);
     if (N >= Length(text)) {
         return S;
     }

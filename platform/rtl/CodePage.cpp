@@ -87,13 +87,28 @@ void EncodeUtf8(char32_t ch, std::string& out) {
     }
 }
 
+// The number of ASCII bytes from Pos on.
+std::size_t AsciiRun(std::string_view Text, std::size_t Pos) {
+    std::size_t end = Pos;
+    while (end < Text.size() && static_cast<unsigned char>(Text[end]) < 0x80) {
+        ++end;
+    }
+    return end - Pos;
+}
+
 } // namespace
 
 std::string Utf8ToAnsi(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        out += CharToAnsi(DecodeUtf8(utf8, pos));
+        // Runs of ASCII, the same in both, are copied whole.
+        const std::size_t ascii = AsciiRun(utf8, pos);
+        out.append(utf8.substr(pos, ascii));
+        pos += ascii;
+        if (pos < utf8.size()) {
+            out += CharToAnsi(DecodeUtf8(utf8, pos));
+        }
     }
     return out;
 }
@@ -101,10 +116,31 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
-    for (const char byte : ansi) {
-        EncodeUtf8(AnsiToChar(static_cast<unsigned char>(byte)), out);
+    for (std::size_t pos = 0; pos < ansi.size(); ++pos) {
+        const std::size_t ascii = AsciiRun(ansi, pos);
+        out.append(ansi.substr(pos, ascii));
+        pos += ascii;
+        if (pos < ansi.size()) {
+            EncodeUtf8(AnsiToChar(static_cast<unsigned char>(ansi[pos])), out);
+        }
     }
     return out;
+}
+
+bool IsAscii(std::string_view text) {
+    return AsciiRun(text, 0) == text.size();
+}
+
+std::size_t Utf8PrefixBytes(std::string_view utf8, std::size_t count) {
+    static constexpr std::string_view kEncodedReplacement = "\xEF\xBF\xBD";
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < count && pos < utf8.size(); ++n) {
+        const std::size_t start = pos;
+        if (DecodeUtf8(utf8, pos) == kReplacement && utf8.substr(start, pos - start) != kEncodedReplacement) {
+            return std::string_view::npos;
+        }
+    }
+    return pos;
 }
 
 std::u32string Utf8ToUtf32(std::string_view utf8) {

@@ -7,6 +7,11 @@
 #include <string_view>
 
 std::string Utf8ToAnsi(std::string_view utf8);
+// True when every byte is below 0x80: the text is the same in UTF-8 and in the code page.
+bool IsAscii(std::string_view text);
+// The bytes of the first count characters (all of the text when it is shorter); npos when a
+// malformed sequence comes first.
+std::size_t Utf8PrefixBytes(std::string_view utf8, std::size_t count);
 std::string AnsiToUtf8(std::string_view ansi);
 
 std::u32string Utf8ToUtf32(std::string_view utf8);

@@ -81,7 +81,11 @@ void TTextFile::CheckOutput() const {
 
 void TTextFile::Write(std::string_view text) {
     CheckOutput();
-    FBuffer += Utf8ToAnsi(text);
+    if (IsAscii(text)) {
+        FBuffer.append(text);
+    } else {
+        FBuffer += Utf8ToAnsi(text);
+    }
     if (FBuffer.size() >= kBufferSize) {
         WriteBuffer();
     }
