@@ -190,6 +190,8 @@ private:
     bool FDone = true;
     mutable std::vector<TDbColumnInfo> FColumns;
     mutable bool FColumnsMade = false;
+    // Every column has a declared type, so the columns stay the same from one run to the next.
+    mutable bool FColumnsDeclared = false;
 };
 
 // A registered C++ procedure; its rows, if any, come from the command it leaves in the call.
@@ -354,7 +356,8 @@ void TSqliteCommand::RunStep(TPreparedStep& step, bool last) {
 void TSqliteCommand::Execute() {
     if (FConnection.Db() == nullptr)
         throw TDBXError(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
-    FColumnsMade = false;
+    if (!FColumnsDeclared || FColumns.size() != static_cast<size_t>(ColumnCount()))
+        FColumnsMade = false;
     FPendingRow = false;
     FDone = true;
     FRowsAffected = 0;
@@ -370,15 +373,18 @@ void TSqliteCommand::MakeColumns() const {
     if (FColumnsMade)
         return;
     FColumns.clear();
+    FColumnsDeclared = true;
     sqlite3_stmt* s = Result();
     const int count = ColumnCount();
     for (int i = 0; i < count; ++i) {
         TDbColumnInfo info;
         info.Name = sqlite3_column_name(s, i);
         info.DataType = TypeOfDeclaration(sqlite3_column_decltype(s, i), info.Size);
-        if (info.DataType == ftUnknown)
+        if (info.DataType == ftUnknown) {
+            FColumnsDeclared = false;
             info.DataType =
                 FPendingRow ? TypeOfStorage(sqlite3_column_type(s, i), sqlite3_column_int64(s, i)) : ftString;
+        }
         FColumns.push_back(std::move(info));
     }
     FColumnsMade = true;
