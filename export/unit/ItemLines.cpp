@@ -5,7 +5,6 @@
 #include "export/unit/OpenFiles.h"
 #include "framework/data/DataComponents.h"
 #include "framework/data/HostReferences.h"
-#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 
 #include <cstdlib>
@@ -17,20 +16,17 @@ namespace {
 
 constexpr std::int64_t kMaxHundredths = 9'999'999'999;
 
-constexpr int kTextWidth = 53;
-
 std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
     return RightChars(Zeros + Value, static_cast<int>(Zeros.size()));
 }
 
-// The text followed by blanks, cut to its first kTextWidth characters.
-std::string TextField(const std::string& Text) {
-    if (IsAscii(Text)) {
-        std::string field = Text.substr(0, kTextWidth);
-        field.resize(kTextWidth, ' ');
-        return field;
+// Appends Value's last Width digits, with leading zeros; Value is not negative.
+void AppendDigits(std::string& Out, std::int64_t Value, std::size_t Width) {
+    const std::size_t end = Out.size() + Width;
+    Out.append(Width, '0');
+    for (std::size_t at = end; at > end - Width && Value > 0; --at, Value /= 10) {
+        Out[at - 1] = static_cast<char>('0' + Value % 10);
     }
-    return LeftChars(Text + std::string(kTextWidth, ' '), kTextWidth);
 }
 
 // Closes and frees the query after a failure; a failure while closing is logged with the
@@ -78,9 +74,18 @@ std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amoun
     if (hundredths > kMaxHundredths) {
         throw EIntOverflow("The amount " + Amount.ToString() + " does not fit the item line's ten digits");
     }
-    return ZeroFilled("00000", std::to_string(LineNumber)) + "    " + TextField(Text) +
-           ZeroFilled("0000000000", std::to_string(hundredths)) + SignChar(Amount) +
-           ZeroFilled("0000000000", std::to_string(Account));
+    std::string tail;
+    AppendDigits(tail, LineNumber, 5);
+    tail += "    ";
+    tail += LeftAligned(Text, 53);
+    AppendDigits(tail, hundredths, 10);
+    tail += SignChar(Amount);
+    if (Account >= 0) {
+        AppendDigits(tail, Account, 10);
+    } else {
+        tail += ZeroFilled("0000000000", std::to_string(Account));
+    }
+    return tail;
 }
 
 bool WriteInvoiceItemLines(const TExportVars& Rec) {

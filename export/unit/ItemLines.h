@@ -17,7 +17,7 @@ inline constexpr std::array<const char*, 5> kItemQueryLines = {
 
 // "+" for an amount of 0 or more, "-" below 0.
 char SignChar(Currency Amount);
-// Columns 42 to 124 of an item line: the line number, four blanks, the text, the amount in
+// Columns 42 to 124 of an item line: the line number (from 1), four blanks, the text, the amount in
 // hundredths (rounded half to even) with its sign, and the account. Raises EIntOverflow for an
 // amount whose hundredths do not fit the ten-digit field.
 std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amount, int Account);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -144,6 +145,10 @@ struct TNotRecovered {
     // The open, and for an unknown error the state's liveness check.
     int Statements = 1;
 };
+
+void PrintTo(const TNotRecovered& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class TOpenNotRecovered : public TDataComponentsTest, public ::testing::WithParamInterface<TNotRecovered> {};
 

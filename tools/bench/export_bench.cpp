@@ -1,6 +1,6 @@
 // The export benchmark: the plug-in's invoice export of the demo database against the minimal
 // exporter written directly on SQLite's C API. Both write the same file; the program prints both
-// times (the best of the runs), their ratio, and whether the files are equal.
+// times (the best of the runs, wall-clock and processor), their ratios, and whether the files are equal.
 //
 //   export_bench [--invoices N] [--transactions N] [--runs N] [--dir FOLDER]
 //
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -58,15 +59,28 @@ bool ParseOptions(int argc, char** argv, TOptions& Options) {
     return true;
 }
 
-// The best time of Runs runs of Body, in seconds.
-double BestOf(int Runs, const std::function<void()>& Body) {
-    double best = 0;
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The best wall-clock and processor times of Runs runs of Body, in seconds.
+TTimes BestOf(int Runs, const std::function<void()>& Body) {
+    TTimes best;
     for (int run = 0; run < Runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
         Body();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = run == 0 ? seconds : std::min(best, seconds);
+        const double cpu = CpuSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best.Wall = run == 0 ? wall : std::min(best.Wall, wall);
+        best.Cpu = run == 0 ? cpu : std::min(best.Cpu, cpu);
     }
     return best;
 }
@@ -104,7 +118,7 @@ int main(int argc, char** argv) {
         fs::create_directories(minimalFile.parent_path());
 
         bool exported = true;
-        const double pluginTime = BestOf(options.Runs, [&] {
+        const TTimes pluginTime = BestOf(options.Runs, [&] {
             const std::vector<Demo::TDemoInvoice> invoices = Demo::ReadDemoInvoices(database);
             THostRecord record;
             record.SetExportDir(pluginDir);
@@ -112,16 +126,18 @@ int main(int argc, char** argv) {
             exported = TInvoiceExport(plugin).Run(record, invoices) && exported;
         });
         long lines = 0;
-        const double minimalTime = BestOf(options.Runs, [&] {
+        const TTimes minimalTime = BestOf(options.Runs, [&] {
             lines = Bench::MinimalExport(database, Demo::ReadDemoInvoices(database), minimalFile.string());
         });
 
         const bool equal = ReadFile(pluginFile) == ReadFile(minimalFile);
         std::printf("%d invoices, %d transactions, %ld lines, best of %d runs\n", options.Size.Invoices,
                     options.Size.Transactions, lines, options.Runs);
-        std::printf("plug-in:          %.3f s\n", pluginTime);
-        std::printf("minimal exporter: %.3f s\n", minimalTime);
-        std::printf("ratio:            %.2f\n", pluginTime / minimalTime);
+        std::printf("                  wall      processor\n");
+        std::printf("plug-in:          %.3f s   %.3f s\n", pluginTime.Wall, pluginTime.Cpu);
+        std::printf("minimal exporter: %.3f s   %.3f s\n", minimalTime.Wall, minimalTime.Cpu);
+        std::printf("ratio:            %.2f      %.2f\n", pluginTime.Wall / minimalTime.Wall,
+                    pluginTime.Cpu / minimalTime.Cpu);
         std::printf("files %s\n", equal ? "equal" : "differ");
         if (!exported) {
             std::cerr << "An export returned False; see the daily log in " << fs::current_path() / "Logs"
