@@ -24,10 +24,6 @@ std::string Blanks(int Count) {
     return FillString(' ', Count);
 }
 
-std::string LeftAligned(const std::string& Value, int Width) {
-    return LeftChars(Value + Blanks(Width), Width);
-}
-
 std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
     return RightChars(Zeros + Value, static_cast<int>(Zeros.size()));
 }
@@ -36,16 +32,40 @@ std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
 constexpr TDateTime kFirstDate = -693593.0;
 constexpr TDateTime kEndDate = 2958466.0;
 
-// Formats a date of the years 1 to 9999; anything else in the record raises EConvertError.
-std::string DateText(const char* Format, TDateTime Day) {
+// Value's last Width digits, with leading zeros; Value is not negative.
+std::string Digits(int Value, int Width) {
+    std::string text(static_cast<std::size_t>(Width), '0');
+    for (auto at = text.rbegin(); at != text.rend() && Value > 0; ++at, Value /= 10) {
+        *at = static_cast<char>('0' + Value % 10);
+    }
+    return text;
+}
+
+// The year, month and day of a date of the years 1 to 9999; anything else in the record raises
+// EConvertError.
+void DecodeRecordDate(TDateTime Day, int& Year, int& Month, int& DayOfMonth) {
     if (!(Day >= kFirstDate && Day < kEndDate)) {
         throw EConvertError("Invalid date");
     }
-    return FormatDateTime(Format, Day);
+    DecodeDate(Day, Year, Month, DayOfMonth);
 }
 
+// "yyyy"
+std::string YearText(TDateTime Day) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DecodeRecordDate(Day, year, month, day);
+    return Digits(year, 4);
+}
+
+// "yyyymmdd"
 std::string DayText(TDateTime Day) {
-    return DateText("yyyymmdd", Day);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DecodeRecordDate(Day, year, month, day);
+    return Digits(year, 4) + Digits(month, 2) + Digits(day, 2);
 }
 
 std::string HeadAccountOf(const TExportVars& Rec) {
@@ -85,7 +105,7 @@ bool WriteCommonData(const TExportVars& Rec, const std::string& RecordType) {
         file.Write("0042");
         file.Write("000");
         file.Write(LeftAligned(Trim(Rec.HeadCode()), 3));
-        file.Write(DateText("yyyy", Rec.InvoiceDate()));
+        file.Write(YearText(Rec.InvoiceDate()));
         file.Write(ZeroFilled("0000000000", Trim(account)));
         file.Write("00");
         file.Write("000");

@@ -178,6 +178,24 @@ std::string LeftChars(const std::string& S, int N) {
     return CopyRange(S, 1, N);
 }
 
+std::string LeftAligned(const std::string& S, int Width) {
+    if (Width <= 0) {
+        return {};
+    }
+    const auto width = static_cast<std::size_t>(Width);
+    const std::size_t bytes = Utf8PrefixBytes(S, width);
+    if (bytes == std::string::npos) {
+        return LeftChars(S + std::string(width, ' '), Width);
+    }
+    std::string field = S.substr(0, bytes);
+    std::size_t characters = 0;
+    for (const char ch : field) {
+        characters += (static_cast<unsigned char>(ch) & 0xC0u) != 0x80u ? 1 : 0;
+    }
+    field.append(width - characters, ' ');
+    return field;
+}
+
 std::string RightChars(const std::string& S, int N) {
     if (N <= 0) {
         return {};

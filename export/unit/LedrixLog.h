@@ -36,6 +36,8 @@ TDateTime AddDaysToDate(int Days, TDateTime Date);
 // S without every character whose one-character text equals C.
 std::string RemoveChar(const std::string& S, const std::string& C);
 std::string LeftChars(const std::string& S, int N);
+// S followed by blanks, cut to its first Width characters.
+std::string LeftAligned(const std::string& S, int Width);
 // The last N characters; all of S when it is shorter.
 std::string RightChars(const std::string& S, int N);
 // The part after the last "\" and before the first following ".": empty without a point.

@@ -1,6 +1,6 @@
 #pragma once
 // A text file for output in the system's ANSI code page, with the run-time's semantics: bind a
-// name with Assign, then Rewrite (create or empty) or Append, Write/Writeln through a 128-byte
+// name with Assign, then Rewrite (create or empty) or Append, Write/Writeln through a 4096-byte
 // buffer, Flush, Close. Every failure raises EInOutError with the run-time's message and code,
 // e.g. writing to a file that is not open raises "I/O error 103" (code 103).
 // Lines end with CR LF on every platform.
@@ -35,7 +35,7 @@ public:
 
 private:
     enum class TMode { Unassigned, Closed, Output };
-    static constexpr std::size_t kBufferSize = 128;
+    static constexpr std::size_t kBufferSize = 4096;
 
     void Open(bool append);
     void CheckOutput() const;

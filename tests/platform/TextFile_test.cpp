@@ -18,11 +18,11 @@ TEST_F(TextFile, WritesLinesInTheCodePageThroughItsBuffer) {
     EXPECT_EQ(ReadFile("out.txt"), "");
     file.Flush();
     EXPECT_EQ(ReadFile("out.txt"), "\xC6r\xF8\r\nx");
-    file.Write(std::string(200, 'y'));
-    EXPECT_EQ(ReadFile("out.txt").size(), 206u);
+    file.Write(std::string(5000, 'y'));
+    EXPECT_EQ(ReadFile("out.txt").size(), 5006u);
     file.Write("z");
     file.Close();
-    EXPECT_EQ(ReadFile("out.txt").size(), 207u);
+    EXPECT_EQ(ReadFile("out.txt").size(), 5007u);
     EXPECT_FALSE(file.IsOpen());
 }
 
