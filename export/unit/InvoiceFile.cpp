@@ -95,25 +95,32 @@ void OpenInvoiceFile(const TExportVars& Rec) {
     file.Rewrite();
 }
 
-bool WriteCommonData(const TExportVars& Rec, const std::string& RecordType) {
+bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, std::string& Head) {
     try {
         const std::string account = HeadAccountOf(Rec);
-        TTextFile& file = FileOf(Rec);
-        file.Write("ZEVO");
-        file.Write(ZeroFilled("000000", std::to_string(Rec.HeadNumber())));
-        file.Write(RecordType);
-        file.Write("0042");
-        file.Write("000");
-        file.Write(LeftAligned(Trim(Rec.HeadCode()), 3));
-        file.Write(YearText(Rec.InvoiceDate()));
-        file.Write(ZeroFilled("0000000000", Trim(account)));
-        file.Write("00");
-        file.Write("000");
+        Head = "ZEVO" + ZeroFilled("000000", std::to_string(Rec.HeadNumber())) + RecordType + "0042" + "000" +
+               LeftAligned(Trim(Rec.HeadCode()), 3) + YearText(Rec.InvoiceDate()) +
+               ZeroFilled("0000000000", Trim(account)) + "00" + "000";
         return true;
     } catch (const Exception& E) {
         WriteLog("Error : Cannot write Ledrix common Data. - " + E.Message());
         return false;
     }
+}
+
+bool WriteCommonDataText(const TExportVars& Rec, const std::string& Head) {
+    try {
+        FileOf(Rec).Write(Head);
+        return true;
+    } catch (const Exception& E) {
+        WriteLog("Error : Cannot write Ledrix common Data. - " + E.Message());
+        return false;
+    }
+}
+
+bool WriteCommonData(const TExportVars& Rec, const std::string& RecordType) {
+    std::string head;
+    return MakeCommonData(Rec, RecordType, head) && WriteCommonDataText(Rec, head);
 }
 
 bool WriteInvoiceCustomerLine(const TExportVars& Rec) {

@@ -12,7 +12,12 @@ namespace Ledrix {
 void CreateExportDir(const TExportVars& Rec);
 // Creates (or empties) ExportDir\YYYYMMDD Invoice export from Corvane to Ledrix.TXT.
 void OpenInvoiceFile(const TExportVars& Rec);
-// Writes the line head; False after a logged failure.
+// Makes the 41-character line head into Head; False after a logged failure.
+bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, std::string& Head);
+// Writes a line head that MakeCommonData made; False after a logged failure.
+bool WriteCommonDataText(const TExportVars& Rec, const std::string& Head);
+// Makes and writes the line head; False after a logged failure. Nothing of the head is written
+// when it cannot be made.
 bool WriteCommonData(const TExportVars& Rec, const std::string& RecordType);
 // The customer line ("01"): head, fields, CR LF. False when the head failed.
 bool WriteInvoiceCustomerLine(const TExportVars& Rec);

@@ -288,7 +288,7 @@ TEST_F(ItemLines, AnAmountTooLargeForItsFieldFailsTheLineAndTheExport) {
     EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);
 }
 
-TEST_F(ItemLines, AFailedLineHeadEndsTheLineAndTheResultIsFalse) {
+TEST_F(ItemLines, AFailedLineHeadWritesNothingOfTheLineAndTheResultIsFalse) {
     AddRows({{"Morgenmad", 145}, {"Minibar", 62.25}});
     void* address = FRecord.Data();
     ASSERT_TRUE(Ledrix::SetInvoiceVars(&address, 0));
@@ -297,7 +297,7 @@ TEST_F(ItemLines, AFailedLineHeadEndsTheLineAndTheResultIsFalse) {
     FRecord.Double(Off::InvoiceDate, 1e12);
     EXPECT_FALSE(Ledrix::WriteInvoiceItemLines(Ledrix::TExportVars(static_cast<std::byte*>(FRecord.Data()))));
     EXPECT_TRUE(Ledrix::CloseInvoiceFile(FRecord.Data()));
-    EXPECT_EQ(InvoiceFile(), "ZEVO000042030042000DKK");
+    EXPECT_EQ(InvoiceFile(), "");
     EXPECT_NE(TodaysLog().find(Ledrix::RewriteLogMessage("Error : Cannot write Ledrix common Data. - ")),
               std::string::npos)
         << TodaysLog();
