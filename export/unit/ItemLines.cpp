@@ -40,11 +40,14 @@ void FreeQuery(std::unique_ptr<TExtQuery>& Query, const std::string& FirstMessag
     Query.reset();
 }
 
-// Writes one line per row; False when a line head failed (the head has logged it).
+// Writes one line per row; False when a line head failed (the head has logged it): nothing more
+// of that line is written.
 bool WriteRows(const TExportVars& Rec, TExtQuery& Query) {
     const TField& text = Query.FieldByName("TextOverWrite");
     const TField& price = Query.FieldByName("PriceOverWrite");
     const TField& account = Query.FieldByName("AccountNumber");
+    // The record does not change during the call: every row has the same line head.
+    std::string head;
     int counter = 0;
     while (!Query.Eof()) {
         if (__builtin_add_overflow(counter, 1, &counter)) {
@@ -52,7 +55,7 @@ bool WriteRows(const TExportVars& Rec, TExtQuery& Query) {
         }
         const std::string tail =
             ItemLineTail(counter, text.AsString(), price.AsCurrency(), account.AsInteger());
-        if (!WriteCommonData(Rec, "03")) {
+        if ((head.empty() && !MakeCommonData(Rec, "03", head)) || !WriteCommonDataText(Rec, head)) {
             return false;
         }
         TTextFile& file = TOpenFiles::Instance().Find(Rec.ExportFile());
