@@ -70,19 +70,18 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The best wall-clock and processor times of Runs runs of Body, in seconds.
-TTimes BestOf(int Runs, const std::function<void()>& Body) {
-    TTimes best;
-    for (int run = 0; run < Runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = CpuSeconds();
-        Body();
-        const double cpu = CpuSeconds() - cpuStart;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best.Wall = run == 0 ? wall : std::min(best.Wall, wall);
-        best.Cpu = run == 0 ? cpu : std::min(best.Cpu, cpu);
-    }
-    return best;
+// The wall-clock and processor times of one run of Body, in seconds.
+TTimes Timed(const std::function<void()>& Body) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
+    Body();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            CpuSeconds() - cpuStart};
+}
+
+void KeepBest(TTimes& Best, const TTimes& Run, bool First) {
+    Best.Wall = First ? Run.Wall : std::min(Best.Wall, Run.Wall);
+    Best.Cpu = First ? Run.Cpu : std::min(Best.Cpu, Run.Cpu);
 }
 
 std::string ReadFile(const fs::path& Path) {
@@ -117,18 +116,26 @@ int main(int argc, char** argv) {
         const fs::path minimalFile = options.Dir / "Minimal" / pluginFile.filename();
         fs::create_directories(minimalFile.parent_path());
 
+        // The two alternate, so that both meet the same load of the machine.
         bool exported = true;
-        const TTimes pluginTime = BestOf(options.Runs, [&] {
-            const std::vector<Demo::TDemoInvoice> invoices = Demo::ReadDemoInvoices(database);
-            THostRecord record;
-            record.SetExportDir(pluginDir);
-            record.SetExportDate(exportDate);
-            exported = TInvoiceExport(plugin).Run(record, invoices) && exported;
-        });
         long lines = 0;
-        const TTimes minimalTime = BestOf(options.Runs, [&] {
-            lines = Bench::MinimalExport(database, Demo::ReadDemoInvoices(database), minimalFile.string());
-        });
+        TTimes pluginTime;
+        TTimes minimalTime;
+        for (int run = 0; run < options.Runs; ++run) {
+            KeepBest(pluginTime, Timed([&] {
+                         const std::vector<Demo::TDemoInvoice> invoices = Demo::ReadDemoInvoices(database);
+                         THostRecord record;
+                         record.SetExportDir(pluginDir);
+                         record.SetExportDate(exportDate);
+                         exported = TInvoiceExport(plugin).Run(record, invoices) && exported;
+                     }),
+                     run == 0);
+            KeepBest(minimalTime, Timed([&] {
+                         lines = Bench::MinimalExport(database, Demo::ReadDemoInvoices(database),
+                                                      minimalFile.string());
+                     }),
+                     run == 0);
+        }
 
         const bool equal = ReadFile(pluginFile) == ReadFile(minimalFile);
         std::printf("%d invoices, %d transactions, %ld lines, best of %d runs\n", options.Size.Invoices,
