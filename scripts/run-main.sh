@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the test host: it loads the plug-in and exports a
-# few sample invoices into an invoice file under out/Export (the daily log goes to out/Logs).
+# Installs what is needed, builds, and runs the test host: it builds the demo database under
+# out/Demo when it is missing, loads the plug-in and exports the demo hotel's invoices into an
+# invoice file under out/Export (the daily log goes to out/Logs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
