@@ -139,6 +139,7 @@ protected:
     void CheckActive() const;
 
 private:
+    friend class TField;
     void DoScroll();
 
     TFields FFields;

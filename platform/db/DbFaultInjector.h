@@ -18,8 +18,8 @@ public:
     static TDbFaultInjector& Install(TSQLConnection& connection);
 
     // Drops the real connection: every call fails with the server's lost-connection text until
-    // the connection is closed and opened again. Connected still reports True, as a client does
-    // until it notices.
+    // the connection is closed and opened again. Connected and InTransaction still report what
+    // they did, as a client does until it notices.
     void KillConnection();
     bool Killed() const { return FKilled; }
     // The next statement (whose text contains `matching`, case-insensitively, when given) fails
@@ -57,6 +57,7 @@ private:
 
     std::unique_ptr<IDbDriverConnection> FInner;
     bool FKilled = false;
+    bool FKilledInTransaction = false;
     std::optional<TFault> FStatementFault;
     std::optional<TFault> FBeginFault;
     std::optional<TFault> FOpenFault;

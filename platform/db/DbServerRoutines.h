@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,4 @@ struct TDbServerFunctionEntry {
     TDbServerFunction Function;
 };
 std::vector<TDbServerFunctionEntry> RegisteredServerFunctions();
-const TDbServerProcedure* FindServerProcedure(const std::string& name);
+std::optional<TDbServerProcedure> FindServerProcedure(const std::string& name);

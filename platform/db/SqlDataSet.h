@@ -35,8 +35,6 @@ public:
     // Rows touched by the last ExecSQL.
     int RowsAffected() const { return FRowsAffected; }
 
-    int RecordCount() override;
-
     bool FieldIsNull(int index) override;
     int64_t FieldAsInt64(int index) override;
     double FieldAsFloat(int index) override;
@@ -53,10 +51,9 @@ protected:
     virtual std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) = 0;
     // Which entry of Params each positional parameter of the command takes.
     virtual std::vector<int> ParamBindings() const = 0;
-    // Runs the command without opening a result and gives the rows touched.
+    // Runs the command without opening a result, copies output parameter values back into
+    // Params and gives the rows touched.
     int ExecuteCommand();
-    // Copies output parameter values back into Params.
-    void ReadOutputParams();
 
     void InternalOpen() override;
     void InternalClose() override;
@@ -69,6 +66,7 @@ protected:
 
 private:
     void BindParams();
+    void ReadOutputParams();
     bool FetchNext();
     void KeepLiveRow();
     bool OnLiveRow() const { return FCurrent == FFetched - 1 && FLive; }
