@@ -53,7 +53,8 @@ TEST_F(StatePoolTest, RangeStatesAreMadeAnnouncedAndReused) {
 TEST_F(StatePoolTest, ReservedStateInUseIsRefusedWithoutThePassword) {
     TXState* state = TXState::Get("Mine", nullptr, false, true);
     const std::string message = MessageOf([] { TXState::Get("Mine", nullptr, false, true); });
-    EXPECT_EQ(message.rfind("ERangeError: TPoolableCollection.Get: TPoolMetaSingleton.IndexOf Reserved item in use", 0),
+    EXPECT_EQ(message.rfind(
+                  "ERangeError: TPoolableCollection.Get: TPoolMetaSingleton.IndexOf Reserved item in use", 0),
               0u)
         << message;
     EXPECT_NE(message.find("Password=***"), std::string::npos);
@@ -66,11 +67,12 @@ TEST_F(StatePoolTest, CapacityIsThirtyStates) {
     for (int i = 0; i < TStateCollection::kCapacity; ++i)
         TXState::Get("S" + std::to_string(i), nullptr, false, true);
     const std::string message = MessageOf([] { TXState::Get("S30", nullptr, false, true); });
-    EXPECT_EQ(message.rfind("ERangeError: TPoolableCollection.Get: TStateCollection.Get: Capacity range overflow: "
-                            "Capacity = 30. by PoolMetaClass = 'TPoolMetaSingleton' and item 'S30'.\rItems in "
-                            "pool collection: S0, S1, ",
-                            0),
-              0u)
+    EXPECT_EQ(
+        message.rfind("ERangeError: TPoolableCollection.Get: TStateCollection.Get: Capacity range overflow: "
+                      "Capacity = 30. by PoolMetaClass = 'TPoolMetaSingleton' and item 'S30'.\rItems in "
+                      "pool collection: S0, S1, ",
+                      0),
+        0u)
         << message;
     EXPECT_EQ(GetStatePool()->Count(), 30);
 }
@@ -78,7 +80,8 @@ TEST_F(StatePoolTest, CapacityIsThirtyStates) {
 TEST_F(StatePoolTest, ReturnInsideATransactionIsRefused) {
     TXState* state = TXState::Get("Busy", nullptr, true, true);
     EXPECT_EQ(MessageOf([&] { GetStatePool()->Return(state); }),
-              "ECorvaneException: TStateCollection.Return: You cannot drop a state (Busy) which is in a transaction!");
+              "ECorvaneException: TStateCollection.Return: You cannot drop a state (Busy) which is in a "
+              "transaction!");
     EXPECT_TRUE(state->PoolStateItem()->PoolMeta()->InUse());
     TXState::Drop(state, true, false);
     EXPECT_FALSE(state->PoolStateItem()->PoolMeta()->InUse());
@@ -131,10 +134,10 @@ TEST_F(StatePoolTest, GetWithTransactionRollsBackALeftOverOne) {
 }
 
 TEST_F(StatePoolTest, FailedConnectLeavesNothingInUse) {
-    WriteSettings("[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" + (FFolder / "missing" / "x.db").string() +
-                  "\n");
-    PoolableFinalization();
-    PoolableInitialization();
+    WriteSettings("[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" +
+                  (FFolder / "missing" / "x.db").string() + "\n");
+    UnitSequence().Shutdown();
+    UnitSequence().Startup();
     GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
     EXPECT_NE(MessageOf([] { TXState::Get("Fails", nullptr, false, true); }), "no exception");
     EXPECT_EQ(GetStatePool()->Count(), 0);
@@ -203,7 +206,7 @@ TEST_F(StatePoolTest, PoolDestructionIsAnnounced) {
     });
     TStateCollection* pool = GetStatePool();
     TXState::GetDefaultState();
-    PoolableFinalization();
+    UnitSequence().Shutdown();
     EXPECT_EQ(seen, pool);
     EXPECT_EQ(GetStatePool(), nullptr);
     EXPECT_EQ(TXState::GetDefaultState(), nullptr);
