@@ -1,5 +1,5 @@
 #pragma once
-// A real SQLite database and a settings file in a temporary folder, a fresh pool for each test,
+// (POSIX builds: the embedded driver exists there only.) A real SQLite database and a settings file in a temporary folder, a fresh pool for each test,
 // and an observer of message 40 that allows reconnects (as the product's terminal observer does
 // while no night audit runs).
 
