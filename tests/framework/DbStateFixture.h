@@ -1,7 +1,7 @@
 #pragma once
-// (POSIX builds: the embedded driver exists there only.) A real SQLite database and a settings file in a temporary folder, a fresh pool for each test,
-// and an observer of message 40 that allows reconnects (as the product's terminal observer does
-// while no night audit runs).
+// A real SQLite database and a settings file in a temporary folder, a fresh unit start-up for
+// each test, and an observer of message 40 that allows reconnects (as the product's terminal
+// observer does while no night audit runs). For POSIX builds, where the embedded driver exists.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
