@@ -1,7 +1,8 @@
 #include "platform/os/SystemInfo.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
 
 #include <vector>
 
