@@ -174,3 +174,20 @@ std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle AWindow) {
     CloseHandle(snapshot);
     return result;
 }
+
+bool ForceWindowToForeground(TWindowHandle AWindow) {
+    HWND helper = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (helper != nullptr)
+        ShowWindow(helper, SW_SHOW);
+    INPUT clicks[2] = {};
+    clicks[0].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    clicks[1].type = INPUT_MOUSE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(2, clicks, sizeof(INPUT));
+    SetForegroundWindow(reinterpret_cast<HWND>(AWindow));
+    if (helper != nullptr)
+        DestroyWindow(helper);
+    return true;
+}

@@ -19,12 +19,13 @@ TEST(TWin32CL, GivenTerminalNameIsReturnedAsItStands) {
 TEST(TWin32CL, TerminalDefaultsToTheComputerName) {
     const std::string computer = TWin32CL::GetCompName();
     const std::string terminal = TWin32CL::GetTerminal("");
-    if (computer.empty())
+    if (computer.empty()) {
         EXPECT_EQ(terminal, "DEFAULT");
-#ifndef _WIN32
-    else // no remote-desktop sessions here
+    } else {
+#ifndef _WIN32 // no remote-desktop sessions here
         EXPECT_EQ(terminal, computer);
 #endif
+    }
 }
 
 TEST(TWin32CL, ModuleNameIsThisProgram) {
@@ -69,6 +70,7 @@ TEST(TWin32CL, NoWindowForAnUnknownProgram) {
     EXPECT_EQ(TWin32CL::HandleFromExeFileName("no-such-program-4711.exe"), 0u);
 #ifndef _WIN32
     EXPECT_EQ(TWin32CL::ProcessEntryFromHandle(1), std::nullopt); // none, not some other process
+    EXPECT_FALSE(TWin32CL::ForceForegroundWindow(1));             // no windows to bring forward
 #endif
 }
 
