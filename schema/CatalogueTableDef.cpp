@@ -5,9 +5,10 @@ constexpr int CurrencyPrecision = 10;
 }
 
 TCatalogueTableDef::TCatalogueTableDef(const TCatalogueTable& ATable)
-    : FClassName(ATable.ClassName), FNames(ATable.Names.begin(), ATable.Names.end()) {
+    : FClassName(ATable.ClassName), FNames(ATable.Names, ATable.Names + ATable.NameCount) {
     SetTableName(ATable.TableName);
-    for (const TCatalogueColumn& column : ATable.Columns) {
+    for (std::size_t i = 0; i < ATable.ColumnCount; ++i) {
+        const TCatalogueColumn& column = ATable.Columns[i];
         if (column.IsCurrency) {
             Add(column.FieldName, true, CurrencyPrecision, column.DataType, column.FieldSize, column.Required,
                 column.Visible, column.KeyField, 0, 0, column.KeyNames, column.FKeyNames, column.FTableName,
@@ -18,3 +19,5 @@ TCatalogueTableDef::TCatalogueTableDef(const TCatalogueTable& ATable)
         }
     }
 }
+
+TCatalogueTableDef::~TCatalogueTableDef() = default;

@@ -5,7 +5,6 @@
 #include "framework/data/DataClasses.h"
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,10 @@ struct TCatalogueColumn {
 struct TCatalogueTable {
     const char* ClassName;
     const char* TableName;
-    std::span<const TCatalogueColumn> Columns;
-    std::span<const char* const> Names;
+    const TCatalogueColumn* Columns;
+    std::size_t ColumnCount;
+    const char* const* Names;
+    std::size_t NameCount;
 };
 
 // The catalogue entry of the table at AIndex in list order (generated).
@@ -40,6 +41,7 @@ class TCatalogueTableDef : public TTableDef {
 public:
     // Sets the table name and the name texts, then makes the table's Add calls in order.
     explicit TCatalogueTableDef(const TCatalogueTable& ATable);
+    ~TCatalogueTableDef() override;
 
     std::string ClassName() const override { return FClassName; }
 

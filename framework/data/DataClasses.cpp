@@ -18,6 +18,9 @@ bool SameName(const std::string& A, const std::string& B) {
     throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
 }
 
+// The line break of the diagnostic text, as the run-time's string lists use it.
+constexpr const char* LineBreak = "\r\n";
+
 bool HasValue(const Variant& AValue) { return !VarIsNull(AValue) && !VarIsEmpty(AValue); }
 
 } // namespace
@@ -57,6 +60,8 @@ void TAttribute::Clear(bool AFullClear) {
 }
 
 // ----------------------------------------------------------------------------------------- TTableDef
+
+TTableDef::~TTableDef() = default;
 
 TAttribute& TTableDef::Items(int AIndex) {
     if (AIndex < 0 || AIndex >= Count()) {
@@ -244,15 +249,17 @@ std::string TTableDef::GetAssignedFieldValues() const {
     std::string text = FTableName + " params: ";
     for (const auto& attribute : FItems) {
         if (HasValue(attribute->FieldValue)) {
-            text += attribute->FieldName + "=" + VarToStr(attribute->FieldValue) + ";" + sLineBreak;
+            text += attribute->FieldName + "=" + VarToStr(attribute->FieldValue) + ";" + LineBreak;
         } else if (attribute->FieldValues && attribute->FieldValues->Count() > 0) {
-            text += attribute->FieldName + "=" + attribute->FieldValues->CommaText() + ";" + sLineBreak;
+            text += attribute->FieldName + "=" + attribute->FieldValues->CommaText() + ";" + LineBreak;
         }
     }
     return text;
 }
 
 // -------------------------------------------------------------------------------------- TDatabaseDef
+
+TDatabaseDef::~TDatabaseDef() = default;
 
 const TTableDef& TDatabaseDef::Items(int AIndex) const {
     if (AIndex < 0 || AIndex >= Count()) {

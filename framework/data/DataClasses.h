@@ -89,6 +89,7 @@ public:
 class TTableDef : public TObject {
 public:
     TTableDef() = default;
+    ~TTableDef() override;
     TTableDef(const TTableDef&) = delete;
     TTableDef& operator=(const TTableDef&) = delete;
 
@@ -167,6 +168,7 @@ private:
 class TDatabaseDef : public TObject {
 public:
     TDatabaseDef() = default;
+    ~TDatabaseDef() override;
     TDatabaseDef(const TDatabaseDef&) = delete;
     TDatabaseDef& operator=(const TDatabaseDef&) = delete;
 
