@@ -185,6 +185,7 @@ def data_source(tables):
     out.append("")
     out.append("using TTableFactory = std::unique_ptr<TTableDef> (*)();")
     out.append("")
+    out.append("// Plain new: make_unique for each of the classes costs several times the compile time.")
     out.append("template <class T> std::unique_ptr<TTableDef> MakeTable() { return std::unique_ptr<TTableDef>(new T); }")
     out.append("")
     out.append("constexpr TTableFactory Factories[] = {")
