@@ -15,7 +15,8 @@ TCatalogueTableDef::TCatalogueTableDef(const TCatalogueTable& ATable)
                 column.ResultField);
         } else {
             Add(column.FieldName, column.DataType, column.FieldSize, column.Required, column.Visible,
-                column.KeyField, 0, 0, column.KeyNames, column.FKeyNames, column.FTableName, column.ResultField);
+                column.KeyField, 0, 0, column.KeyNames, column.FKeyNames, column.FTableName,
+                column.ResultField);
         }
     }
 }

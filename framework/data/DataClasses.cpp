@@ -21,7 +21,9 @@ bool SameName(const std::string& A, const std::string& B) {
 // The line break of the diagnostic text, as the run-time's string lists use it.
 constexpr const char* LineBreak = "\r\n";
 
-bool HasValue(const Variant& AValue) { return !VarIsNull(AValue) && !VarIsEmpty(AValue); }
+bool HasValue(const Variant& AValue) {
+    return !VarIsNull(AValue) && !VarIsEmpty(AValue);
+}
 
 } // namespace
 
@@ -70,7 +72,9 @@ TAttribute& TTableDef::Items(int AIndex) {
     return *FItems[static_cast<std::size_t>(AIndex)];
 }
 
-const TAttribute& TTableDef::Items(int AIndex) const { return const_cast<TTableDef*>(this)->Items(AIndex); }
+const TAttribute& TTableDef::Items(int AIndex) const {
+    return const_cast<TTableDef*>(this)->Items(AIndex);
+}
 
 int TTableDef::Append(std::unique_ptr<TAttribute> AAttribute) {
     FItems.push_back(std::move(AAttribute));
@@ -110,18 +114,18 @@ int TTableDef::AddColumn(const std::string& AFieldName, TFieldType ADataType, in
     return Append(std::move(attribute));
 }
 
-int TTableDef::Add(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired, bool AVisible,
-                   bool AKeyField, int ASortNumber, int AGroupNumber, const std::string& AKeyNames,
-                   const std::string& AFKeyNames, const std::string& AFTableName,
-                   const std::string& AResultField) {
+int TTableDef::Add(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired,
+                   bool AVisible, bool AKeyField, int ASortNumber, int AGroupNumber,
+                   const std::string& AKeyNames, const std::string& AFKeyNames,
+                   const std::string& AFTableName, const std::string& AResultField) {
     return AddColumn(AFieldName, ADataType, ASize, ARequired, AVisible, AKeyField, ASortNumber, AGroupNumber,
                      AKeyNames, AFKeyNames, AFTableName, AResultField);
 }
 
 int TTableDef::Add(const std::string& AFieldName, bool AIsCurrency, int APrecision, TFieldType ADataType,
-                   int ASize, bool ARequired, bool AVisible, bool AKeyField, int ASortNumber, int AGroupNumber,
-                   const std::string& AKeyNames, const std::string& AFKeyNames, const std::string& AFTableName,
-                   const std::string& AResultField) {
+                   int ASize, bool ARequired, bool AVisible, bool AKeyField, int ASortNumber,
+                   int AGroupNumber, const std::string& AKeyNames, const std::string& AFKeyNames,
+                   const std::string& AFTableName, const std::string& AResultField) {
     const int index = AddColumn(AFieldName, ADataType, ASize, ARequired, AVisible, AKeyField, ASortNumber,
                                 AGroupNumber, AKeyNames, AFKeyNames, AFTableName, AResultField);
     TAttribute& attribute = Items(index);
@@ -211,7 +215,9 @@ void TTableDef::ClearValues(bool AFullClear) {
     }
 }
 
-void TTableDef::ClearPrefixes() { PrefixAllAttr(""); }
+void TTableDef::ClearPrefixes() {
+    PrefixAllAttr("");
+}
 
 void TTableDef::PrefixAllAttr(const std::string& APrefix) {
     for (auto& attribute : FItems) {

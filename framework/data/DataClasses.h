@@ -32,7 +32,9 @@ public:
 
     constexpr bool Contains(TOperatorInWhere AMember) const { return (FBits & Bit(AMember)) != 0; }
     constexpr bool Empty() const { return FBits == 0; }
-    constexpr void Include(TOperatorInWhere AMember) { FBits = static_cast<std::uint8_t>(FBits | Bit(AMember)); }
+    constexpr void Include(TOperatorInWhere AMember) {
+        FBits = static_cast<std::uint8_t>(FBits | Bit(AMember));
+    }
     constexpr void Exclude(TOperatorInWhere AMember) {
         FBits = static_cast<std::uint8_t>(FBits & ~Bit(AMember));
     }
@@ -132,12 +134,16 @@ public:
     const TAttribute& Item(const std::string& FieldName) const;
 
     Variant Values(const std::string& FieldName) const { return Item(FieldName).FieldValue; }
-    void SetValues(const std::string& FieldName, const Variant& AValue) { Item(FieldName).FieldValue = AValue; }
+    void SetValues(const std::string& FieldName, const Variant& AValue) {
+        Item(FieldName).FieldValue = AValue;
+    }
     Variant ValuesIdx(int AIndex) const { return Items(AIndex).FieldValue; }
     void SetValuesIdx(int AIndex, const Variant& AValue) { Items(AIndex).FieldValue = AValue; }
     TNullInWhere NullExt(const std::string& FieldName) const { return Item(FieldName).FieldNull; }
     void SetNullExt(const std::string& FieldName, TNullInWhere AValue) { Item(FieldName).FieldNull = AValue; }
-    TOperatorInWhereSet OperatorExt(const std::string& FieldName) const { return Item(FieldName).FieldOperator; }
+    TOperatorInWhereSet OperatorExt(const std::string& FieldName) const {
+        return Item(FieldName).FieldOperator;
+    }
     void SetOperatorExt(const std::string& FieldName, TOperatorInWhereSet AValue) {
         Item(FieldName).FieldOperator = AValue;
     }
@@ -156,9 +162,10 @@ public:
     std::string GetAssignedFieldValues() const;
 
 private:
-    int AddColumn(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired, bool AVisible,
-                  bool AKeyField, int ASortNumber, int AGroupNumber, const std::string& AKeyNames,
-                  const std::string& AFKeyNames, const std::string& AFTableName, const std::string& AResultField);
+    int AddColumn(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired,
+                  bool AVisible, bool AKeyField, int ASortNumber, int AGroupNumber,
+                  const std::string& AKeyNames, const std::string& AFKeyNames, const std::string& AFTableName,
+                  const std::string& AResultField);
 
     std::string FTableName;
     std::vector<std::unique_ptr<TAttribute>> FItems;

@@ -206,7 +206,8 @@ TEST_F(TableDefTest, AttributeFormAddsACopyUnderANewName) {
 }
 
 TEST_F(TableDefTest, AttributeFormOnAHeldNameTakesTypeAndKeysAndDropsIsSpecial) {
-    const int priceIndex = Def.Add("Price", true, 10, ftCurrency, 4, false, true, false, 0, 0, "", "", "", "");
+    const int priceIndex =
+        Def.Add("Price", true, 10, ftCurrency, 4, false, true, false, 0, 0, "", "", "", "");
     TAttribute other;
     other.FieldName = "PRICE";
     other.DataType = ftFMTBcd;

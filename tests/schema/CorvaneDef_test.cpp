@@ -64,8 +64,8 @@ std::vector<std::string> Dump(const TCorvaneDef& ASchema) {
         // T<root property>Def, TmistableDef included.
         const std::string className = table.ClassName();
         const std::string root = className.substr(1, className.size() - 4);
-        lines.push_back("T|" + std::to_string(t) + "|" + table.TableName() + "|" + className + "|" + root + "|" +
-                        table.GetKeyFieldNames());
+        lines.push_back("T|" + std::to_string(t) + "|" + table.TableName() + "|" + className + "|" + root +
+                        "|" + table.GetKeyFieldNames());
         for (int i = 0; i < table.Count(); ++i) {
             const TAttribute& a = table.Items(i);
             std::ostringstream line;
@@ -88,7 +88,9 @@ std::vector<std::string> GoldenLines() {
     return lines;
 }
 
-bool StartsWith(const std::string& AText, const char* APrefix) { return AText.rfind(APrefix, 0) == 0; }
+bool StartsWith(const std::string& AText, const char* APrefix) {
+    return AText.rfind(APrefix, 0) == 0;
+}
 
 int IndexOfTable(const TCorvaneDef& ASchema, const std::string& AName) {
     for (int t = 0; t < ASchema.Count(); ++t) {

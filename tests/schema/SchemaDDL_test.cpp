@@ -57,8 +57,9 @@ protected:
 
 TEST_F(SQLiteSchemaTest, CreatesEveryTableWithItsDataColumnsInOrder) {
     const TCorvaneDef schema;
-    ASSERT_EQ(Rows("SELECT count(*) FROM dbo.sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"),
-              std::vector<std::string>{"317"});
+    ASSERT_EQ(
+        Rows("SELECT count(*) FROM dbo.sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"),
+        std::vector<std::string>{"317"});
     for (int t = 0; t < schema.Count(); ++t) {
         const TTableDef& table = schema.Items(t);
         // Data columns are the descriptors without a related table; repeated calls hold one.
@@ -75,11 +76,12 @@ TEST_F(SQLiteSchemaTest, CreatesEveryTableWithItsDataColumnsInOrder) {
 
 TEST_F(SQLiteSchemaTest, KeysTypesAndKeywordColumns) {
     // Column: type, not null, primary-key position.
-    EXPECT_EQ(Rows("SELECT name, type, \"notnull\", pk FROM pragma_table_info('AccountDaily', 'dbo')"),
-              (std::vector<std::string>{"AccountNumber|INTEGER|1|1", "AmountCredit|INTEGER|0|0",
-                                        "AmountDebit|INTEGER|0|0", "Date|VARCHAR(8)|1|2",
-                                        "FK_DepartmentNumber|SMALLINT|1|3", "HotelCustomerNumber|INTEGER|1|4",
-                                        "TurnOverCredit|DECIMAL(19,4)|0|0", "TurnOverDebit|DECIMAL(19,4)|0|0"}));
+    EXPECT_EQ(
+        Rows("SELECT name, type, \"notnull\", pk FROM pragma_table_info('AccountDaily', 'dbo')"),
+        (std::vector<std::string>{"AccountNumber|INTEGER|1|1", "AmountCredit|INTEGER|0|0",
+                                  "AmountDebit|INTEGER|0|0", "Date|VARCHAR(8)|1|2",
+                                  "FK_DepartmentNumber|SMALLINT|1|3", "HotelCustomerNumber|INTEGER|1|4",
+                                  "TurnOverCredit|DECIMAL(19,4)|0|0", "TurnOverDebit|DECIMAL(19,4)|0|0"}));
     EXPECT_EQ(Rows("SELECT type FROM pragma_table_info('CurrencyRate', 'dbo') WHERE name = 'Exchange_'"),
               std::vector<std::string>{"MONEY"});
     // A key-less table has no primary key.
@@ -99,11 +101,12 @@ TEST_F(SQLiteSchemaTest, AutoIncrementKeyAndCaseInsensitiveText) {
     Exec("INSERT INTO dbo.AccountDaily (AccountNumber, \"Date\", FK_DepartmentNumber, HotelCustomerNumber) "
          "VALUES (1, '20261215', 2, 3)");
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(FDb,
-                                 "INSERT INTO dbo.AccountDaily (AccountNumber, \"Date\", FK_DepartmentNumber, "
-                                 "HotelCustomerNumber) VALUES (1, '20261215', 2, 3)",
-                                 -1, &statement, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(FDb,
+                           "INSERT INTO dbo.AccountDaily (AccountNumber, \"Date\", FK_DepartmentNumber, "
+                           "HotelCustomerNumber) VALUES (1, '20261215', 2, 3)",
+                           -1, &statement, nullptr),
+        SQLITE_OK);
     EXPECT_EQ(sqlite3_step(statement), SQLITE_CONSTRAINT);
     sqlite3_finalize(statement);
 }
