@@ -21,6 +21,16 @@ bool SameName(const std::string& A, const std::string& B) {
 // The line break of the diagnostic text, as the run-time's string lists use it.
 constexpr const char* LineBreak = "\r\n";
 
+// The database's password columns, whose values the diagnostic text leaves out.
+bool IsSecretColumn(const std::string& AFieldName) {
+    for (const char* name : {"PASSWD", "Password", "CustomerPassword"}) {
+        if (SameName(AFieldName, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HasValue(const Variant& AValue) {
     return !VarIsNull(AValue) && !VarIsEmpty(AValue);
 }
@@ -254,11 +264,16 @@ std::string TTableDef::GetKeyFieldNames() const {
 std::string TTableDef::GetAssignedFieldValues() const {
     std::string text = FTableName + " params: ";
     for (const auto& attribute : FItems) {
+        std::string value;
         if (HasValue(attribute->FieldValue)) {
-            text += attribute->FieldName + "=" + VarToStr(attribute->FieldValue) + ";" + LineBreak;
+            value = VarToStr(attribute->FieldValue);
         } else if (attribute->FieldValues && attribute->FieldValues->Count() > 0) {
-            text += attribute->FieldName + "=" + attribute->FieldValues->CommaText() + ";" + LineBreak;
+            value = attribute->FieldValues->CommaText();
+        } else {
+            continue;
         }
+        text += attribute->FieldName + "=" + (IsSecretColumn(attribute->FieldName) ? "***" : value) + ";" +
+                LineBreak;
     }
     return text;
 }

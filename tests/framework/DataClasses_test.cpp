@@ -307,6 +307,17 @@ TEST_F(TableDefTest, AssignedFieldValuesListValuesAndValueLists) {
               "Rooms params: RoomNumber=101;\r\nHotelNumber=1,2;\r\nText=Sea view;\r\n");
 }
 
+TEST(TTableDef, AssignedFieldValuesHidePasswords) {
+    TTableDef personnel;
+    personnel.SetTableName("Personel");
+    personnel.Add("UserIDCode", Variant("anna"));
+    personnel.Add("PASSWD", Variant("secret"));
+    personnel.Add("CustomerPassword", Variant("secret"));
+    personnel.Add("DateOfPassword", Variant("20261215"));
+    EXPECT_EQ(personnel.GetAssignedFieldValues(), "Personel params: UserIDCode=anna;\r\nPASSWD=***;\r\n"
+                                                  "CustomerPassword=***;\r\nDateOfPassword=20261215;\r\n");
+}
+
 TEST_F(TableDefTest, ClearAndAppendManageOwnedAttributes) {
     auto attribute = std::make_unique<TAttribute>();
     attribute->FieldName = "Extra";
