@@ -24,6 +24,10 @@ protected:
     }
     void TearDown() override { sqlite3_close(FDb); }
 
+    int ExecCode(const std::string& ASql) {
+        return sqlite3_exec(FDb, ASql.c_str(), nullptr, nullptr, nullptr);
+    }
+
     void Exec(const std::string& ASql) {
         char* error = nullptr;
         const int rc = sqlite3_exec(FDb, ASql.c_str(), nullptr, nullptr, &error);
@@ -92,23 +96,21 @@ TEST_F(SQLiteSchemaTest, KeysTypesAndKeywordColumns) {
               std::vector<std::string>{"INTEGER"});
 }
 
-TEST_F(SQLiteSchemaTest, AutoIncrementKeyAndCaseInsensitiveText) {
+TEST_F(SQLiteSchemaTest, AutoIncrementKeysAndCaseInsensitiveText) {
     Exec("INSERT INTO dbo.AccountGroups (GroupName) VALUES ('Revenue')");
     Exec("INSERT INTO AccountGroups (GroupName) VALUES ('Costs')");
     EXPECT_EQ(Rows("SELECT AccountGroupNumber, GroupName FROM dbo.AccountGroups WHERE GroupName = 'REVENUE' "
-                   "OR GroupName LIKE 'c%'"),
+                   "OR GroupName = 'costs'"),
               (std::vector<std::string>{"1|Revenue", "2|Costs"}));
-    Exec("INSERT INTO dbo.AccountDaily (AccountNumber, \"Date\", FK_DepartmentNumber, HotelCustomerNumber) "
-         "VALUES (1, '20261215', 2, 3)");
-    sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(FDb,
-                           "INSERT INTO dbo.AccountDaily (AccountNumber, \"Date\", FK_DepartmentNumber, "
-                           "HotelCustomerNumber) VALUES (1, '20261215', 2, 3)",
-                           -1, &statement, nullptr),
+
+    // Text keys compare without regard to case, as on the server.
+    Exec("INSERT INTO dbo.CustomerImagesXTAB (CustomerNumber, ImageName) VALUES (7, 'Front.png')");
+    EXPECT_EQ(
+        ExecCode("INSERT INTO dbo.CustomerImagesXTAB (CustomerNumber, ImageName) VALUES (7, 'FRONT.PNG')"),
+        SQLITE_CONSTRAINT);
+    EXPECT_EQ(
+        ExecCode("INSERT INTO dbo.CustomerImagesXTAB (CustomerNumber, ImageName) VALUES (8, 'FRONT.PNG')"),
         SQLITE_OK);
-    EXPECT_EQ(sqlite3_step(statement), SQLITE_CONSTRAINT);
-    sqlite3_finalize(statement);
 }
 
 TEST(SqlServerDDL, OneStatementPerTableInListOrder) {
