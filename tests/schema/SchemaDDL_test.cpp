@@ -102,6 +102,11 @@ TEST_F(SQLiteSchemaTest, AutoIncrementKeysAndCaseInsensitiveText) {
     EXPECT_EQ(Rows("SELECT AccountGroupNumber, GroupName FROM dbo.AccountGroups WHERE GroupName = 'REVENUE' "
                    "OR GroupName = 'costs'"),
               (std::vector<std::string>{"1|Revenue", "2|Costs"}));
+    // The identity column is numbered also where the key has further columns.
+    Exec("INSERT INTO dbo.GTB_Table (FK_GTB_Image, PK_FK_GTB_Plan) VALUES (1, 5)");
+    Exec("INSERT INTO dbo.GTB_Table (FK_GTB_Image, PK_FK_GTB_Plan) VALUES (1, 5)");
+    EXPECT_EQ(Rows("SELECT PK_GTB_Table, PK_FK_GTB_Plan FROM dbo.GTB_Table"),
+              (std::vector<std::string>{"1|5", "2|5"}));
 
     // Text keys compare without regard to case, as on the server.
     Exec("INSERT INTO dbo.CustomerImagesXTAB (CustomerNumber, ImageName) VALUES (7, 'Front.png')");
