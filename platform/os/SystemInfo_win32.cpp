@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/os/WinText.h"
+#include "platform/os/Win32Text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string ModuleFileName() {
         if (length == 0)
             return std::string();
         if (length < buffer.size())
-            return WideToUtf8(buffer.data(), length);
+            return FromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -40,7 +40,7 @@ std::string CurrentUserName() {
     DWORD size = 256;
     if (!GetUserNameW(buffer, &size) || size == 0)
         return std::string();
-    return WideToUtf8(buffer, size - 1);
+    return FromWide(std::wstring_view(buffer, size - 1));
 }
 
 std::string ComputerName() {
@@ -48,7 +48,7 @@ std::string ComputerName() {
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     if (!GetComputerNameW(buffer, &size))
         return std::string();
-    return WideToUtf8(buffer, size);
+    return FromWide(std::wstring_view(buffer, size));
 }
 
 std::optional<std::string> TerminalClientName() {
@@ -70,7 +70,7 @@ std::optional<std::string> TerminalClientName() {
         DWORD bytes = 0;
         const int clientName = 10;
         if (query(nullptr, static_cast<DWORD>(-1), clientName, &buffer, &bytes) && buffer != nullptr)
-            result = WideToUtf8(std::wstring(buffer));
+            result = FromWide(buffer);
         if (buffer != nullptr && release != nullptr)
             release(buffer);
     }
@@ -92,7 +92,7 @@ std::string TempFolder() {
     const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
     if (length == 0 || length > MAX_PATH)
         return std::string();
-    return WideToUtf8(buffer, length);
+    return FromWide(std::wstring_view(buffer, length));
 }
 
 bool DebuggerAttached() {
@@ -100,7 +100,7 @@ bool DebuggerAttached() {
 }
 
 std::optional<TFileVersionResource> ReadFileVersionResource(const std::string& AFileName) {
-    const std::wstring name = Utf8ToWide(AFileName);
+    const std::wstring name = ToWide(AFileName);
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(name.c_str(), &handle);
     if (size == 0)
@@ -130,7 +130,7 @@ std::optional<TFileVersionResource> ReadFileVersionResource(const std::string& A
             const std::wstring path = prefix + key;
             if (VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<LPVOID*>(&text), &chars) &&
                 text != nullptr)
-                return WideToUtf8(std::wstring(text));
+                return FromWide(text);
             return std::string();
         };
         result.Comments = readValue(L"\\Comments");
@@ -167,7 +167,7 @@ std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle AWindow) {
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ProcessID == processId) {
             result = TProcessEntry{entry.th32ProcessID, entry.th32ParentProcessID, entry.cntThreads,
-                                   WideToUtf8(std::wstring(entry.szExeFile))};
+                                   FromWide(entry.szExeFile)};
             break;
         }
     }

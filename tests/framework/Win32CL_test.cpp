@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/TempFolder.h"
+#include "platform/TempDir.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Registry.h"
 
@@ -40,7 +40,7 @@ TEST(TWin32CL, ExpansionThatDoesNotFitLeavesTheText) {
 }
 
 TEST(TWin32CL, WriteProbeReallyWritesAndCleansUp) {
-    TTempFolder folder;
+    TTempDir folder;
     const std::filesystem::path file = folder.Path() / "target.txt";
     std::ofstream(file) << "x";
 
@@ -55,7 +55,7 @@ TEST(TWin32CL, WriteProbeReallyWritesAndCleansUp) {
 }
 
 TEST(TWin32CL, FileWithoutVersionResourceGivesZeros) {
-    TTempFolder folder;
+    TTempDir folder;
     const std::filesystem::path file = folder.Path() / "plain.dll";
     std::ofstream(file) << "no resource here";
     for (const std::string& name : {file.string(), (folder.Path() / "missing.dll").string()}) {
@@ -75,7 +75,7 @@ TEST(TWin32CL, NoWindowForAnUnknownProgram) {
 }
 
 TEST(TWin32CL, SetEnvironmentVariableStoresInRegistryAndProcess) {
-    TTempFolder folder;
+    TTempDir folder;
     const std::string previous = RegistryFolder();
     SetRegistryFolder(folder.Name());
 
