@@ -40,6 +40,13 @@ TOpenFiles& TOpenFiles::Instance() {
 }
 
 TTextFile& TOpenFiles::Bind(TExportFileArea Area) {
+    if (TTextFile* previous = Lookup(Area); previous != nullptr && previous->IsOpen()) {
+        try {
+            previous->Close();
+        } catch (...) {
+            // The new file replaces it either way.
+        }
+    }
     Release(Area);
     do {
         ++FLastNumber;

@@ -22,7 +22,7 @@ public:
     TOpenFiles(const TOpenFiles&) = delete;
     TOpenFiles& operator=(const TOpenFiles&) = delete;
 
-    // A new, unassigned file bound to the area; a file the area held before is dropped.
+    // A new, unassigned file bound to the area; a file the area held before is closed and dropped.
     TTextFile& Bind(TExportFileArea Area);
     // The area's file; raises the run-time's "file not open" error when it holds none.
     TTextFile& Find(TExportFileArea Area) const;

@@ -2,6 +2,7 @@
 // Export tests run in a temporary folder of their own as current directory, with a clock the
 // test sets, and build host records byte by byte as the host program does.
 
+#include "export/unit/LedrixLog.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/CodePage.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,10 @@ class TExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FOldDir = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "ledrix-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
+        std::random_device random;
+        do {
+            FDir = std::filesystem::temp_directory_path() / ("ledrix-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(FDir));
         std::filesystem::current_path(FDir);
         SetTime(2026, 12, 15, 14, 3, 7, 45);
     }
@@ -50,13 +53,14 @@ protected:
 
     // The daily log of the running test executable, as UTF-8.
     std::string TodaysLog() const {
-        return AnsiToUtf8(ReadFile(FDir / "Logs" / ("20261215." + ExeName() + ".Txt")));
+        return AnsiToUtf8(
+            ReadFile(FDir / "Logs" / ("20261215." + Ledrix::LogBaseName(ExeFileName()) + ".Txt")));
     }
 
-    static std::string ExeName() { return std::filesystem::path(NativePath(ExeFileName())).filename().string(); }
-
     // The log line a message of the clock's time gives.
-    static std::string LogLine(const std::string& Rewritten) { return "- 14:03:07,45\t" + Rewritten + "\r\n"; }
+    static std::string LogLine(const std::string& Rewritten) {
+        return "- 14:03:07,45\t" + Rewritten + "\r\n";
+    }
 
 private:
     std::filesystem::path FOldDir;
@@ -104,8 +108,12 @@ public:
         std::memcpy(&FBytes[Offset + 1], ansi.data(), ansi.size());
     }
 
-    void Int32(std::size_t Offset, std::int32_t Value) { std::memcpy(&FBytes[Offset], &Value, sizeof(Value)); }
-    void UInt32(std::size_t Offset, std::uint32_t Value) { std::memcpy(&FBytes[Offset], &Value, sizeof(Value)); }
+    void Int32(std::size_t Offset, std::int32_t Value) {
+        std::memcpy(&FBytes[Offset], &Value, sizeof(Value));
+    }
+    void UInt32(std::size_t Offset, std::uint32_t Value) {
+        std::memcpy(&FBytes[Offset], &Value, sizeof(Value));
+    }
     void Double(std::size_t Offset, double Value) { std::memcpy(&FBytes[Offset], &Value, sizeof(Value)); }
     void Byte(std::size_t Offset, std::uint8_t Value) { FBytes[Offset] = std::byte{Value}; }
 

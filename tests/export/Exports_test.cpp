@@ -97,7 +97,9 @@ struct TFailureCase {
 };
 
 template <class TCase>
-    requires requires(const TCase& C) { C.Name; }
+requires requires(const TCase& C) {
+    C.Name;
+}
 void PrintTo(const TCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
@@ -113,21 +115,25 @@ void* const kNil = nullptr;
 
 void AFileWhereTheExportFolderBelongs(TRecordBytes& Record) {
     std::ofstream("Blocked") << "a file";
-    Record.ShortString(Off::ExportDir, SystemPath(std::filesystem::absolute("Blocked").string()) + "\\Export");
+    Record.ShortString(Off::ExportDir,
+                       SystemPath(std::filesystem::absolute("Blocked").string()) + "\\Export");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ExportFailures,
     ::testing::Values(
-        TFailureCase{"SetBookKeepingVarsNilCell", [](TRecordBytes&) { return Ledrix::SetBookKeepingVars(nullptr, 0); },
-                     false, "Error \t : Cannot set BookKeepingVars for Ledrix. - The cell of the export record is nil"},
+        TFailureCase{
+            "SetBookKeepingVarsNilCell", [](TRecordBytes&) { return Ledrix::SetBookKeepingVars(nullptr, 0); },
+            false,
+            "Error \t : Cannot set BookKeepingVars for Ledrix. - The cell of the export record is nil"},
         TFailureCase{"SetBookKeepingVarsNilRecord",
                      [](TRecordBytes&) {
                          void* cell = kNil;
                          return Ledrix::SetBookKeepingVars(&cell, 0);
                      },
                      false, "Error \t : Cannot set BookKeepingVars for Ledrix. - The export record is nil"},
-        TFailureCase{"SetInvoiceVarsNilCell", [](TRecordBytes&) { return Ledrix::SetInvoiceVars(nullptr, 0); }, false,
+        TFailureCase{"SetInvoiceVarsNilCell",
+                     [](TRecordBytes&) { return Ledrix::SetInvoiceVars(nullptr, 0); }, false,
                      "Error \t : Cannot set InvoiceVars for Ledrix. - The cell of the export record is nil"},
         TFailureCase{"SetInvoiceVarsNilRecord",
                      [](TRecordBytes&) {
@@ -135,9 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                          return Ledrix::SetInvoiceVars(&cell, 0);
                      },
                      false, "Error \t : Cannot set InvoiceVars for Ledrix. - The export record is nil"},
-        TFailureCase{"OpenBookKeepingFileNilRecord", [](TRecordBytes&) { return Ledrix::OpenBookKeepingFile(nullptr); },
-                     true, "Error \t : Cannot create Bookkeeping Export File for Ledrix. - The export record is nil"},
-        TFailureCase{"OpenInvoiceFileNilRecord", [](TRecordBytes&) { return Ledrix::OpenInvoiceFile(nullptr); }, false,
+        TFailureCase{
+            "OpenBookKeepingFileNilRecord",
+            [](TRecordBytes&) { return Ledrix::OpenBookKeepingFile(nullptr); }, true,
+            "Error \t : Cannot create Bookkeeping Export File for Ledrix. - The export record is nil"},
+        TFailureCase{"OpenInvoiceFileNilRecord",
+                     [](TRecordBytes&) { return Ledrix::OpenInvoiceFile(nullptr); }, false,
                      "Error \t : Cannot create Invoice Export File for Ledrix. - The export record is nil"},
         TFailureCase{"OpenInvoiceFileUnwritableFolder",
                      [](TRecordBytes& R) {
@@ -151,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return Ledrix::OpenInvoiceFile(R.Data());
                      },
                      false, "Error \t : Cannot create Invoice Export File for Ledrix. - Invalid date"},
-        TFailureCase{"WriteInvoiceLineNilRecord", [](TRecordBytes&) { return Ledrix::WriteInvoiceLine(nullptr); },
-                     false, "Error \t : Cannot write Ledrix Invoice Line. - The export record is nil"},
+        TFailureCase{"WriteInvoiceLineNilRecord",
+                     [](TRecordBytes&) { return Ledrix::WriteInvoiceLine(nullptr); }, false,
+                     "Error \t : Cannot write Ledrix Invoice Line. - The export record is nil"},
         TFailureCase{"WriteInvoiceLineWithoutOpen",
                      [](TRecordBytes& R) { return Ledrix::WriteInvoiceLine(R.Data()); }, false,
                      "Error \t : Cannot write Ledrix common Data. - I/O error 103"},
@@ -186,10 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
                          return Ledrix::WriteInvoiceLine(R.Data());
                      },
                      false, "Error \t : Cannot write Ledrix Invoice Line. - Invalid date"},
-        TFailureCase{"CloseInvoiceFileNilRecord", [](TRecordBytes&) { return Ledrix::CloseInvoiceFile(nullptr); },
-                     false, "Error \t : Cannot close Ledrix Invoice Export File. - The export record is nil"},
-        TFailureCase{"CloseInvoiceFileWithoutOpen", [](TRecordBytes& R) { return Ledrix::CloseInvoiceFile(R.Data()); },
-                     false, "Error \t : Cannot close Ledrix Invoice Export File. - I/O error 103"},
+        TFailureCase{"CloseInvoiceFileNilRecord",
+                     [](TRecordBytes&) { return Ledrix::CloseInvoiceFile(nullptr); }, false,
+                     "Error \t : Cannot close Ledrix Invoice Export File. - The export record is nil"},
+        TFailureCase{"CloseInvoiceFileWithoutOpen",
+                     [](TRecordBytes& R) { return Ledrix::CloseInvoiceFile(R.Data()); }, false,
+                     "Error \t : Cannot close Ledrix Invoice Export File. - I/O error 103"},
         TFailureCase{"CloseInvoiceFileTwice",
                      [](TRecordBytes& R) {
                          Ledrix::OpenInvoiceFile(R.Data());
@@ -205,8 +217,9 @@ TEST_F(Exports, AGarbageExportFileAreaIsAFileThatIsNotOpen) {
     }
     EXPECT_FALSE(Ledrix::WriteInvoiceLine(FRecord.Data()));
     EXPECT_FALSE(Ledrix::CloseInvoiceFile(FRecord.Data()));
-    EXPECT_EQ(TodaysLog(), LogLine("Error \t : Cannot write Ledrix common Data. - I/O error 103") +
-                               LogLine("Error \t : Cannot close Ledrix Invoice Export File. - I/O error 103"));
+    EXPECT_EQ(TodaysLog(),
+              LogLine("Error \t : Cannot write Ledrix common Data. - I/O error 103") +
+                  LogLine("Error \t : Cannot close Ledrix Invoice Export File. - I/O error 103"));
 }
 
 TEST_F(Exports, AFailureWhoseLogCannotBeWrittenIsStillReported) {

@@ -12,7 +12,9 @@ namespace {
 namespace Off = HostOffset;
 
 template <class TCase>
-    requires requires(const TCase& C) { C.Name; }
+requires requires(const TCase& C) {
+    C.Name;
+}
 void PrintTo(const TCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
@@ -113,9 +115,9 @@ TEST_F(InvoiceFile, WritesTheCustomerLine) {
                                  "00"
                                  "000" +
                                  Blanks(2) + "    123456" + Blanks(11) + Padded("Hansen", 32) +
-                                 Padded(" Att. Bogholderiet", 32) + Padded("Åboulevarden 12", 32) + Blanks(32) +
-                                 "2100" + Padded("København Ø", 32) + Blanks(11) + "20261215" + Blanks(8) +
-                                 "20270114" + Blanks(156) + Blanks(2) + Blanks(10) + Blanks(3) +
+                                 Padded(" Att. Bogholderiet", 32) + Padded("Åboulevarden 12", 32) +
+                                 Blanks(32) + "2100" + Padded("København Ø", 32) + Blanks(11) + "20261215" +
+                                 Blanks(8) + "20270114" + Blanks(156) + Blanks(2) + Blanks(10) + Blanks(3) +
                                  Padded(" Att. Bogholderiet", 30) + Blanks(50) + "\r\n";
     const std::string file = ExportOne();
     EXPECT_EQ(file.size(), 516u);
@@ -138,7 +140,8 @@ TEST_P(CustomerLineColumns, HoldTheirFieldsAtFixedWidths) {
     const std::string file = ExportOne();
     ASSERT_EQ(file.size(), 516u);
     EXPECT_EQ(file.substr(514), "\r\n");
-    EXPECT_EQ(file.substr(GetParam().From - 1, GetParam().To - GetParam().From + 1), Utf8ToAnsi(GetParam().Expected));
+    EXPECT_EQ(file.substr(GetParam().From - 1, GetParam().To - GetParam().From + 1),
+              Utf8ToAnsi(GetParam().Expected));
 }
 
 void SetText(InvoiceFile& Test, std::size_t Offset, const std::string& Text) {
@@ -149,16 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
     Records, CustomerLineColumns,
     ::testing::Values(
         TColumnCase{"LongHeadNumberKeepsLastSix",
-                    [](InvoiceFile& T) { T.FRecord.Int32(Off::HeadNumber, 1234567); },
-                    5, 10, "234567"},
-        TColumnCase{"LongHeadCodeIsCut", [](InvoiceFile& T) { SetText(T, Off::HeadCode, "ABCDE"); }, 20, 22, "ABC"},
-        TColumnCase{"HeadCodeIsTrimmed", [](InvoiceFile& T) { SetText(T, Off::HeadCode, " X "); }, 20, 22, "X  "},
-        TColumnCase{"BlankHeadAccountTakesFallback",
-                    [](InvoiceFile& T) { T.SetHeadAccount("   "); }, 27, 36,
+                    [](InvoiceFile& T) { T.FRecord.Int32(Off::HeadNumber, 1234567); }, 5, 10, "234567"},
+        TColumnCase{"LongHeadCodeIsCut", [](InvoiceFile& T) { SetText(T, Off::HeadCode, "ABCDE"); }, 20, 22,
+                    "ABC"},
+        TColumnCase{"HeadCodeIsTrimmed", [](InvoiceFile& T) { SetText(T, Off::HeadCode, " X "); }, 20, 22,
+                    "X  "},
+        TColumnCase{"BlankHeadAccountTakesFallback", [](InvoiceFile& T) { T.SetHeadAccount("   "); }, 27, 36,
                     "0000004711"},
         TColumnCase{"NilHeadAccountTakesFallback",
-                    [](InvoiceFile& T) { T.FRecord.UInt32(Off::HeadAccount, 0); },
-                    27, 36, "0000004711"},
+                    [](InvoiceFile& T) { T.FRecord.UInt32(Off::HeadAccount, 0); }, 27, 36, "0000004711"},
         TColumnCase{"UnknownHeadAccountHandleIsNil",
                     [](InvoiceFile& T) {
                         if constexpr (sizeof(void*) == 8) {
@@ -168,13 +170,23 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                     },
                     27, 36, "0000004711"},
-        TColumnCase{"LongHeadAccountKeepsLastTen",
-                    [](InvoiceFile& T) { T.SetHeadAccount("123456789012"); }, 27,
-                    36, "3456789012"},
+        TColumnCase{"HeadAccountHandleOfAnotherTypeIsNil",
+                    [](InvoiceFile& T) {
+                        static int other = 0;
+                        if constexpr (sizeof(void*) == 8) {
+                            T.FRecord.UInt32(Off::HeadAccount, THostReferences::Instance().Register(other));
+                        } else {
+                            T.FRecord.UInt32(Off::HeadAccount, 0);
+                        }
+                    },
+                    27, 36, "0000004711"},
+        TColumnCase{"LongHeadAccountKeepsLastTen", [](InvoiceFile& T) { T.SetHeadAccount("123456789012"); },
+                    27, 36, "3456789012"},
         TColumnCase{"MoreThanTenDigitsKeepLastTen",
                     [](InvoiceFile& T) { SetText(T, Off::NumberText, "K 1234-5678/90123"); }, 44, 53,
                     "4567890123"},
-        TColumnCase{"NoDigits", [](InvoiceFile& T) { SetText(T, Off::NumberText, "K-"); }, 44, 53, Blanks(10)},
+        TColumnCase{"NoDigits", [](InvoiceFile& T) { SetText(T, Off::NumberText, "K-"); }, 44, 53,
+                    Blanks(10)},
         TColumnCase{"NameIsJoinedAndTrimmed",
                     [](InvoiceFile& T) {
                         SetText(T, Off::Name1, "Søren");
@@ -189,22 +201,18 @@ INSTANTIATE_TEST_SUITE_P(
                     65, 96, std::string(20, 'A') + " " + std::string(11, 'B')},
         TColumnCase{"PostalCodeLosesBlanks", [](InvoiceFile& T) { SetText(T, Off::PostalCode, "DK 2100 Ø"); },
                     193, 196, "DK21"},
-        TColumnCase{"CharactersOutsideTheCodePage", [](InvoiceFile& T) { SetText(T, Off::City, "Łódź"); }, 197,
-                    228, Padded("?ód?", 32)},
-        TColumnCase{"MarkedValueIsMarked", [](InvoiceFile& T) { SetText(T, Off::MarkedValue, " X"); }, 420, 431,
-                    "01 X        "},
+        TColumnCase{"CharactersOutsideTheCodePage", [](InvoiceFile& T) { SetText(T, Off::City, "Łódź"); },
+                    197, 228, Padded("?ód?", 32)},
+        TColumnCase{"MarkedValueIsMarked", [](InvoiceFile& T) { SetText(T, Off::MarkedValue, " X"); }, 420,
+                    431, "01 X        "},
         TColumnCase{"BlankMarkedValueIsNotMarked", [](InvoiceFile& T) { SetText(T, Off::MarkedValue, "  "); },
                     420, 431, Blanks(12)},
         TColumnCase{"DueDateAcrossMonthEnd",
-                    [](InvoiceFile& T) {
-                        T.FRecord.Double(Off::InvoiceDate, EncodeDate(2026, 1, 31));
-                    },
-                    240, 263, "20260131" + Blanks(8) + "20260302"},
+                    [](InvoiceFile& T) { T.FRecord.Double(Off::InvoiceDate, EncodeDate(2026, 1, 31)); }, 240,
+                    263, "20260131" + Blanks(8) + "20260302"},
         TColumnCase{"DueDateInLeapYear",
-                    [](InvoiceFile& T) {
-                        T.FRecord.Double(Off::InvoiceDate, EncodeDate(2024, 2, 15));
-                    },
-                    240, 263, "20240215" + Blanks(8) + "20240316"},
+                    [](InvoiceFile& T) { T.FRecord.Double(Off::InvoiceDate, EncodeDate(2024, 2, 15)); }, 240,
+                    263, "20240215" + Blanks(8) + "20240316"},
         TColumnCase{"NegativeDueDaysGoBack",
                     [](InvoiceFile& T) {
                         auto& record = T.FRecord;
@@ -215,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         TColumnCase{"FullLengthTextsKeepTheLineWidth",
                     [](InvoiceFile& T) {
                         for (const std::size_t offset :
-                             {Off::Name1, Off::Name2, Off::NameExtra, Off::Address1, Off::Address2, Off::PostalCode,
-                              Off::City, Off::MarkedValue, Off::NumberText, Off::HeadCode, Off::HeadAccountFallback}) {
+                             {Off::Name1, Off::Name2, Off::NameExtra, Off::Address1, Off::Address2,
+                              Off::PostalCode, Off::City, Off::MarkedValue, Off::NumberText, Off::HeadCode,
+                              Off::HeadAccountFallback}) {
                             SetText(T, offset, std::string(255, 'x'));
                         }
                     },
@@ -241,6 +250,16 @@ TEST_F(InvoiceFile, OneCustomerLinePerInvoiceAndAnExistingFileIsEmptied) {
     EXPECT_EQ(file.substr(4, 6), "000001");
     EXPECT_EQ(file.substr(516 + 4, 6), "000002");
     EXPECT_EQ(file.substr(2 * 516 + 4, 6), "000003");
+}
+
+TEST_F(InvoiceFile, OpeningAgainWithoutClosingKeepsTheFirstFilesLines) {
+    ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+    ASSERT_TRUE(Ledrix::WriteInvoiceLine(FRecord.Data()));
+    FRecord.Double(Off::ExportDate, EncodeDate(2026, 12, 17));
+    ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+    ASSERT_TRUE(Ledrix::CloseInvoiceFile(FRecord.Data()));
+    EXPECT_EQ(ReadFile(InvoiceFileName()).size(), 516u);
+    EXPECT_EQ(ReadFile("Export/20261217 Invoice export from Corvane to Ledrix.TXT"), "");
 }
 
 TEST_F(InvoiceFile, CreatesEveryMissingFolderOfTheExportDirectory) {

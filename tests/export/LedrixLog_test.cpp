@@ -11,7 +11,9 @@ namespace {
 
 // Cases print as their names.
 template <class TCase>
-    requires requires(const TCase& C) { C.Name; }
+requires requires(const TCase& C) {
+    C.Name;
+}
 void PrintTo(const TCase& Case, std::ostream* Out) {
     *Out << Case.Name;
 }
@@ -87,19 +89,20 @@ TEST_P(BaseNames, CutAtTheFirstPointOfTheFileName) {
     EXPECT_EQ(LogBaseName(GetParam().Path), GetParam().LogBase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BaseNames,
-                         ::testing::Values(TBaseNameCase{"Windows", "C:\\Apps\\Office.exe", "Office", "Office"},
-                                           TBaseNameCase{"TwoPoints", "C:\\Apps.d\\Hotel.Office.exe", "Hotel", "Hotel"},
-                                           TBaseNameCase{"NoPoint", "\\usr\\bin\\testhost", "", "testhost"},
-                                           TBaseNameCase{"NoFolder", "Office.exe", "Office", "Office"}),
-                         [](const auto& Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BaseNames,
+    ::testing::Values(TBaseNameCase{"Windows", "C:\\Apps\\Office.exe", "Office", "Office"},
+                      TBaseNameCase{"TwoPoints", "C:\\Apps.d\\Hotel.Office.exe", "Hotel", "Hotel"},
+                      TBaseNameCase{"NoPoint", "\\usr\\bin\\testhost", "", "testhost"},
+                      TBaseNameCase{"NoFolder", "Office.exe", "Office", "Office"}),
+    [](const auto& Info) { return Info.param.Name; });
 
 // Day files of 360, 361, 720 and 721 days before 2026-12-15 with every suffix.
 class LogPurge : public TExportTest {
 protected:
     static constexpr std::array<const char*, 12> kSuffixes = {
-        "", ".Txt", ".RS232", ".RS232.Txt", ".Service", ".Service.Txt",
-        ".TCP", ".TCP.Txt", ".Debug", ".Debug.Txt", ".WakeUp", ".WakeUp.Txt"};
+        "",     ".Txt",     ".RS232", ".RS232.Txt", ".Service", ".Service.Txt",
+        ".TCP", ".TCP.Txt", ".Debug", ".Debug.Txt", ".WakeUp",  ".WakeUp.Txt"};
     static constexpr std::array<int, 4> kAges = {360, 361, 720, 721};
 
     void SetUp() override {

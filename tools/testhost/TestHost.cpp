@@ -3,7 +3,8 @@
 //
 //   testhost [--out FOLDER] [--plugin FILE]
 //
-// Prints the invoice file's name and its number of lines; exits with 1 when an export failed.
+// Prints the invoice file's name and its number of lines; exits with 1 when an export failed or
+// the file does not hold one line per invoice.
 
 #include "PluginLibrary.h"
 #include "SampleInvoices.h"
@@ -71,7 +72,9 @@ public:
         return true;
     }
 
-    template <class T> void Set(std::size_t Offset, T Value) { std::memcpy(&FBytes[Offset], &Value, sizeof(Value)); }
+    template <class T> void Set(std::size_t Offset, T Value) {
+        std::memcpy(&FBytes[Offset], &Value, sizeof(Value));
+    }
 
 private:
     std::vector<std::byte> FBytes;
@@ -191,11 +194,15 @@ int main(int argc, char** argv) {
     }
     record.Set<double>(kExportDate, exportDate);
 
-    const bool ok = TInvoiceExport(library).Run(record);
+    bool ok = TInvoiceExport(library).Run(record);
     const std::string fileName =
         outDir + "\\" + FormatDateTime("yyyymmdd", exportDate) + " Invoice export from Corvane to Ledrix.TXT";
-    std::cout << "Invoice file: " << NativePath(fileName) << "\n"
-              << CountLines(NativePath(fileName)) << " lines\n";
+    const std::size_t lines = CountLines(NativePath(fileName));
+    std::cout << "Invoice file: " << NativePath(fileName) << "\n" << lines << " lines\n";
+    if (lines != SampleInvoices().size()) {
+        std::cerr << "Expected one line for each of the " << SampleInvoices().size() << " invoices\n";
+        ok = false;
+    }
     if (!ok) {
         std::cout << "See the daily log in " << NativePath(GetCurrentDir() + "\\Logs") << "\n";
     }
