@@ -4,14 +4,16 @@
 
 #include "FuzzInput.h"
 #include "framework/util/StringCL.h"
+#include "platform/rtl/CodePage.h"
 
 namespace {
 
 void CheckLists(const std::string& text) {
     const ShortStringArray parts = TString::Explode(text, U',');
+    // Short texts of the code page survive the round trip.
     bool shortParts = true;
     for (const std::string& part : parts)
-        shortParts = shortParts && Length(part) <= 255;
+        shortParts = shortParts && Length(part) <= 255 && AnsiToUtf8(Utf8ToAnsi(part)) == part;
     if (shortParts && TString::Implode(parts, U',') != text)
         std::abort();
     TString::ValidNumberCSV(text, U',');
