@@ -117,6 +117,15 @@ std::string CharsToUtf8(const std::u32string& chars) {
     return out;
 }
 
+TSysCharSet CharSetOf(const std::string& chars) {
+    TSysCharSet set;
+    for (char32_t ch : Utf8ToChars(chars)) {
+        if (ch < 256)
+            set.set(ch);
+    }
+    return set;
+}
+
 int Length(const std::string& s) {
     return static_cast<int>(CharsBefore(s, s.size()));
 }

@@ -4,6 +4,7 @@
 // that is not part of a valid UTF-8 sequence counts as one character and is kept as it is.
 // Conversions take the process's current format settings unless a set is passed.
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -117,3 +118,11 @@ std::string QuotedStr(const std::string& s);
 std::u32string Utf8ToChars(const std::string& s);
 std::string CharsToUtf8(const std::u32string& chars);
 std::string CharToUtf8(char32_t ch);
+
+// A set of single-byte characters; members are the characters 0 to 255 by their code.
+using TSysCharSet = std::bitset<256>;
+// The characters of a UTF-8 text that are up to 255.
+TSysCharSet CharSetOf(const std::string& chars);
+inline bool CharInSet(char32_t ch, const TSysCharSet& set) {
+    return ch < 256 && set.test(ch);
+}

@@ -146,6 +146,10 @@ TEST(Text, TrimAndCase) {
     EXPECT_EQ(UpperCase("abcæ"), "ABCæ");
     EXPECT_EQ(AnsiUpperCase("abcæøå"), "ABCÆØÅ");
     EXPECT_EQ(AnsiLowerCase("ÆØÅ XY"), "æøå xy");
+    EXPECT_EQ(AnsiUpperCase("a\xFF"
+                            "b\xC3"),
+              "A\xFF"
+              "B\xC3");
 }
 
 TEST(Text, LocaleCollation) {
