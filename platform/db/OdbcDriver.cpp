@@ -6,6 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -911,6 +912,15 @@ std::string Braced(const std::string& value) {
     return out + "}";
 }
 
+// A value that holds a character with a meaning in connection strings is braced; others go as
+// they are, since some drivers do not unbrace plain values.
+std::string Quoted(const std::string& value) {
+    const bool plain = value.find_first_of("[]{}(),;?*=!@") == std::string::npos && !value.empty() &&
+                       !std::isspace(static_cast<unsigned char>(value.front())) &&
+                       !std::isspace(static_cast<unsigned char>(value.back()));
+    return plain ? value : Braced(value);
+}
+
 } // namespace
 
 std::string BuildOdbcConnectionString(const TStrings& params) {
@@ -930,10 +940,10 @@ std::string BuildOdbcConnectionString(const TStrings& params) {
     for (const auto& key : keys) {
         const std::string value = params.Values(key.Param);
         if (!value.empty())
-            text += std::string(key.Key) + "=" + Braced(value) + ";";
+            text += std::string(key.Key) + "=" + Quoted(value) + ";";
     }
     if (params.Values("User_Name").empty())
-        text += "Trusted_Connection={Yes};";
+        text += "Trusted_Connection=Yes;";
     return text;
 }
 
