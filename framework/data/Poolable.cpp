@@ -255,15 +255,6 @@ TPool::~TPool() {
         PoolInstance = nullptr;
 }
 
-void TPool::Return(TCollectionItem* AItem) {
-    for (const auto& c : FPoolCollectionList)
-        for (int i = 0; i < c->Count(); ++i)
-            if (c->Items(i) == AItem) {
-                c->Return(AItem);
-                break;
-            }
-}
-
 void TPool::FreeCollections() {
     while (!FPoolCollectionList.empty()) {
         try {

@@ -168,8 +168,6 @@ public:
         FPoolCollectionList.push_back(std::make_unique<T>());
         return static_cast<T*>(FPoolCollectionList.back().get());
     }
-    // Every collection that holds AItem takes it back.
-    virtual void Return(TCollectionItem* AItem);
     // Frees the collections, newest first; a failure gets "TPool.Destroy1: " in front.
     void FreeCollections();
 

@@ -2,6 +2,7 @@
 
 #include "DbStateFixture.h"
 #include "framework/data/DbAdaptDBX.h"
+#include "framework/log/FileLog.h"
 #include "framework/util/SystemTL.h"
 
 namespace {
@@ -23,6 +24,52 @@ protected:
     std::unique_ptr<TzoObserver> FWatch;
     std::vector<TDbState*> FConnected;
 };
+
+// Keeps the parameter lists it is posted, as texts.
+class TRecordingLogger : public TFileLogger {
+public:
+    std::vector<std::string> Lines;
+
+protected:
+    void PostLogMessage(TLogEntryType, int, std::unique_ptr<TLogMessage> AMessage) override {
+        const auto* list = dynamic_cast<const TParameterList*>(AMessage.get());
+        ASSERT_NE(list, nullptr);
+        std::string line = list->Text;
+        for (size_t i = 0; i < list->ParamNameArray.size(); ++i) {
+            const TVarRec& value = list->ConstArray.at(i);
+            line += " " + list->ParamNameArray[i] + "=" +
+                    (value.VType() == vtUnicodeString ? value.VString() : std::to_string(value.VInteger()));
+        }
+        Lines.push_back(line);
+    }
+};
+
+TEST_F(StatePoolTest, LoggedSettingsCarryNoPassword) {
+    TRecordingLogger logger;
+    UnitSequence().Shutdown();
+    UnitSequence().Startup();
+    SetFileLoggerInstance(&logger);
+    GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
+    TXState* state = TXState::Get("Logged", nullptr, true, true);
+    TXState::Get("", state, true, false);
+    TXState::Drop(state, false, false);
+    SetFileLoggerInstance(nullptr);
+
+    ASSERT_EQ(logger.Lines.size(), 3u);
+    EXPECT_EQ(logger.Lines[0],
+              "TDbUserSys.Create.GetDbUserFilePath DbUserFileName=" + FSettings + " PoolType=0");
+    EXPECT_EQ(logger.Lines[1], "TStateCollection.Init ServerName=(local) DatabaseName=" + FDatabase);
+    EXPECT_EQ(logger.Lines[2], "TXState.Get State.InTransaction discovered, should not be possible! "
+                               "StateNameOld=  StateNameNew=Logged");
+    for (const std::string& line : logger.Lines)
+        EXPECT_EQ(line.find("pw"), std::string::npos) << line;
+}
+
+TEST_F(StatePoolTest, NoStateForTheAdoProvider) {
+    EXPECT_EQ(MessageOf([] { GetStatePool()->Get(TDbAccessProviderType::daptAdo); }),
+              "ECorvaneException: TStateItem.Create: No connection state for access provider 'Ado'.");
+    EXPECT_EQ(GetStatePool()->Count(), 0);
+}
 
 TEST_F(StatePoolTest, DefaultStateIsOneSharedReadOnlyState) {
     TXState* state = TXState::GetDefaultState();
