@@ -153,6 +153,7 @@ TEST(Text, TrimAndCase) {
 }
 
 TEST(Text, LocaleCollation) {
+    const TFormatSettings saved = FormatSettings();
     FormatSettings() = LoadFormatSettingsProfile("da-DK");
     EXPECT_LT(AnsiCompareText("z", "æ"), 0);
     EXPECT_LT(AnsiCompareText("æ", "ø"), 0);
@@ -162,7 +163,7 @@ TEST(Text, LocaleCollation) {
     EXPECT_NE(AnsiCompareStr("abc", "ABC"), 0);
     FormatSettings() = LoadFormatSettingsProfile("en-GB");
     EXPECT_LT(AnsiCompareText("å", "b"), 0);
-    FormatSettings() = DefaultFormatSettings();
+    FormatSettings() = saved;
 }
 
 TEST(Text, CharacterIndexing) {
