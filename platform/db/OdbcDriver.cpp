@@ -473,6 +473,8 @@ public:
     bool IsNull(int column) override { return Value(column).Null; }
     int64_t GetInt64(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return 0;
         switch (FKinds[static_cast<size_t>(column)]) {
         case TValueKind::Integer:
             return v.Integer;
@@ -484,6 +486,8 @@ public:
     }
     double GetDouble(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return 0.0;
         switch (FKinds[static_cast<size_t>(column)]) {
         case TValueKind::Integer:
             return static_cast<double>(v.Integer);
@@ -497,6 +501,8 @@ public:
     }
     std::string_view GetText(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return {};
         if (FKinds[static_cast<size_t>(column)] == TValueKind::Text ||
             FKinds[static_cast<size_t>(column)] == TValueKind::Binary ||
             FKinds[static_cast<size_t>(column)] == TValueKind::Decimal)
@@ -519,6 +525,8 @@ public:
     }
     TDateTime GetDateTime(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return 0.0;
         if (FKinds[static_cast<size_t>(column)] == TValueKind::Timestamp)
             return v.Timestamp;
         return GetValue(column).AsDateTime();
@@ -638,6 +646,8 @@ private:
                 break;
             }
             v.Null = indicator == SQL_NULL_DATA;
+            if (v.Null)
+                v = TColumnValue{};
         }
         FRowRead = true;
     }

@@ -190,6 +190,8 @@ private:
     bool FDone = true;
     mutable std::vector<TDbColumnInfo> FColumns;
     mutable bool FColumnsMade = false;
+    // Every column has a declared type, so the column list holds for every run.
+    mutable bool FColumnsFixed = false;
 };
 
 // A registered C++ procedure; its rows, if any, come from the command it leaves in the call.
@@ -354,7 +356,7 @@ void TSqliteCommand::RunStep(TPreparedStep& step, bool last) {
 void TSqliteCommand::Execute() {
     if (FConnection.Db() == nullptr)
         throw TDBXError(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
-    FColumnsMade = false;
+    FColumnsMade = FColumnsFixed;
     FPendingRow = false;
     FDone = true;
     FRowsAffected = 0;
@@ -372,10 +374,12 @@ void TSqliteCommand::MakeColumns() const {
     FColumns.clear();
     sqlite3_stmt* s = Result();
     const int count = ColumnCount();
+    FColumnsFixed = true;
     for (int i = 0; i < count; ++i) {
         TDbColumnInfo info;
         info.Name = sqlite3_column_name(s, i);
         info.DataType = TypeOfDeclaration(sqlite3_column_decltype(s, i), info.Size);
+        FColumnsFixed = FColumnsFixed && info.DataType != ftUnknown;
         if (info.DataType == ftUnknown)
             info.DataType =
                 FPendingRow ? TypeOfStorage(sqlite3_column_type(s, i), sqlite3_column_int64(s, i)) : ftString;
@@ -500,7 +504,8 @@ void TSqliteConnection::Open(const TStrings& params) {
     if (path.empty())
         throw TDBXError("Connection failure: no database file given (parameter Database)", 0);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);

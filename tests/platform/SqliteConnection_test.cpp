@@ -146,6 +146,10 @@ TEST_F(SqliteTest, NavigationAndFields) {
     EXPECT_EQ(q->FieldByName("LastName").AsString(), "N3");
     q->Prior();
     EXPECT_EQ(q->FieldByName("LastName").AsString(), "N2");
+    // A kept row reads Null as the live one does.
+    EXPECT_TRUE(q->FieldByName("Balance").IsNull());
+    EXPECT_EQ(q->FieldByName("Balance").AsCurrency(), Currency());
+    EXPECT_EQ(q->FieldByName("Balance").AsInteger(), 0);
     q->First();
     EXPECT_EQ(q->FieldByName("LastName").AsString(), "N1");
     q->Last();
