@@ -3,43 +3,17 @@
 // the generated catalogue, with the name texts that the generated accessors return.
 
 #include "framework/data/DataClasses.h"
+#include "schema/CatalogueData.h"
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
-
-// One Add call of a table's constructor. IsCurrency selects the currency form (precision 10).
-struct TCatalogueColumn {
-    const char* FieldName;
-    TFieldType DataType;
-    int FieldSize;
-    bool Required;
-    bool Visible;
-    bool KeyField;
-    bool IsCurrency;
-    const char* KeyNames;
-    const char* FKeyNames;
-    const char* FTableName;
-    const char* ResultField;
-};
-
-// One table of the catalogue: its class, its name, its Add calls in call order and the values of
-// its name accessors in accessor order.
-struct TCatalogueTable {
-    const char* ClassName;
-    const char* TableName;
-    std::span<const TCatalogueColumn> Columns;
-    std::span<const char* const> Names;
-};
-
-// The catalogue entry of the table at AIndex in list order (generated).
-const TCatalogueTable& CatalogueTable(std::size_t AIndex);
 
 class TCatalogueTableDef : public TTableDef {
 public:
     // Sets the table name and the name texts, then makes the table's Add calls in order.
     explicit TCatalogueTableDef(const TCatalogueTable& ATable);
+    ~TCatalogueTableDef() override;
 
     std::string ClassName() const override { return FClassName; }
 

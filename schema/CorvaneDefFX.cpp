@@ -21,4 +21,6 @@ void CorvaneDefFX::Finalization() {
     CorvaneDefInstance.reset();
 }
 
-const TCorvaneDef* CorvaneDef() { return CorvaneDefInstance.get(); }
+const TCorvaneDef* CorvaneDef() {
+    return CorvaneDefInstance.get();
+}

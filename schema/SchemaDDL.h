@@ -7,7 +7,8 @@
 namespace SchemaDDL {
 
 // SQLite: every table is created as "dbo"."Name"; run the statements on a connection that has the
-// database attached as schema dbo (ATTACH DATABASE '<file>' AS dbo). Text columns are COLLATE NOCASE.
+// database attached as schema dbo (ATTACH DATABASE '<file>' AS dbo). Text columns are COLLATE NOCASE;
+// a table's auto-increment column is its rowid, numbered on insert as on the server.
 std::span<const std::string_view> SQLiteStatements();
 
 // SQL Server: every table is created as [dbo].[Name] in the current database.

@@ -23,9 +23,9 @@ TXState* TXState::Get(const std::string& AStateName, TXState* AState, bool AStar
         if (state->InTransaction()) {
             if (FileLoggerInstance() != nullptr && state->PoolStateItem() != nullptr) {
                 const TPoolMeta* meta = state->PoolStateItem()->PoolMeta();
-                FileLoggerInstance()->Add(letError, "TXState.Get State.InTransaction discovered, should not be possible!",
-                                        "StateNameOld, StateNameNew", {meta->InstanceNameOld(), meta->InstanceName()},
-                                        ppsBasic);
+                FileLoggerInstance()->Add(
+                    letError, "TXState.Get State.InTransaction discovered, should not be possible!",
+                    "StateNameOld, StateNameNew", {meta->InstanceNameOld(), meta->InstanceName()}, ppsBasic);
             }
             state->RollBack();
         }

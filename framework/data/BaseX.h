@@ -20,7 +20,8 @@ public:
     static TXState* GetDefaultState();
     // AState when given, else the pooled state AStateName (reserved for the caller when Reserved);
     // with AStartTransaction a transaction is begun on it.
-    static TXState* Get(const std::string& AStateName, TXState* AState, bool AStartTransaction, bool Reserved);
+    static TXState* Get(const std::string& AStateName, TXState* AState, bool AStartTransaction,
+                        bool Reserved);
     // Ends the state's transaction (commit or rollback) and, unless AKeepConnection, returns it to
     // the pool. Nothing for nil and for the default state.
     static void Drop(TXState* AState, bool ACommit, bool AKeepConnection);

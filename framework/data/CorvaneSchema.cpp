@@ -6,9 +6,13 @@ namespace {
 const TDatabaseDef* PublishedSchema = nullptr;
 }
 
-const TDatabaseDef* CorvaneSchema() { return PublishedSchema; }
+const TDatabaseDef* CorvaneSchema() {
+    return PublishedSchema;
+}
 
-void SetCorvaneSchema(const TDatabaseDef* ASchema) { PublishedSchema = ASchema; }
+void SetCorvaneSchema(const TDatabaseDef* ASchema) {
+    PublishedSchema = ASchema;
+}
 
 const TTableDef* FindSchemaTable(const std::string& ATableName) {
     return PublishedSchema ? PublishedSchema->GetTableByName(ATableName) : nullptr;

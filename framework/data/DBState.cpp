@@ -24,9 +24,13 @@ void TDbState::Reconnect() {
         broadcaster->Notify(40, this);
 }
 
-std::string TDbState::GetDatabaseName() { return FDbUser == nullptr ? std::string() : FDbUser->DatabaseName(); }
+std::string TDbState::GetDatabaseName() {
+    return FDbUser == nullptr ? std::string() : FDbUser->DatabaseName();
+}
 
-std::string TDbState::GetServerName() { return FDbUser == nullptr ? std::string() : FDbUser->ServerName(); }
+std::string TDbState::GetServerName() {
+    return FDbUser == nullptr ? std::string() : FDbUser->ServerName();
+}
 
 std::string TDbState::GetServiceParam(const std::string& SectionName, const std::string& KeyName,
                                       const std::string& DefaultValue) {
@@ -37,4 +41,6 @@ std::string TDbState::GetServiceParam(const std::string& SectionName, const std:
     return FDbUser->Sections()->ReadString(SectionName, KeyName, DefaultValue);
 }
 
-bool TDbState::IsAlive() { return TransactionCount() != -1; }
+bool TDbState::IsAlive() {
+    return TransactionCount() != -1;
+}

@@ -18,7 +18,22 @@ bool SameName(const std::string& A, const std::string& B) {
     throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
 }
 
-bool HasValue(const Variant& AValue) { return !VarIsNull(AValue) && !VarIsEmpty(AValue); }
+// The line break of the diagnostic text, as the run-time's string lists use it.
+constexpr const char* LineBreak = "\r\n";
+
+// The database's password columns, whose values the diagnostic text leaves out.
+bool IsSecretColumn(const std::string& AFieldName) {
+    for (const char* name : {"PASSWD", "Password", "CustomerPassword"}) {
+        if (SameName(AFieldName, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasValue(const Variant& AValue) {
+    return !VarIsNull(AValue) && !VarIsEmpty(AValue);
+}
 
 } // namespace
 
@@ -58,6 +73,8 @@ void TAttribute::Clear(bool AFullClear) {
 
 // ----------------------------------------------------------------------------------------- TTableDef
 
+TTableDef::~TTableDef() = default;
+
 TAttribute& TTableDef::Items(int AIndex) {
     if (AIndex < 0 || AIndex >= Count()) {
         RaiseListIndexError(AIndex);
@@ -65,7 +82,9 @@ TAttribute& TTableDef::Items(int AIndex) {
     return *FItems[static_cast<std::size_t>(AIndex)];
 }
 
-const TAttribute& TTableDef::Items(int AIndex) const { return const_cast<TTableDef*>(this)->Items(AIndex); }
+const TAttribute& TTableDef::Items(int AIndex) const {
+    return const_cast<TTableDef*>(this)->Items(AIndex);
+}
 
 int TTableDef::Append(std::unique_ptr<TAttribute> AAttribute) {
     FItems.push_back(std::move(AAttribute));
@@ -105,18 +124,18 @@ int TTableDef::AddColumn(const std::string& AFieldName, TFieldType ADataType, in
     return Append(std::move(attribute));
 }
 
-int TTableDef::Add(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired, bool AVisible,
-                   bool AKeyField, int ASortNumber, int AGroupNumber, const std::string& AKeyNames,
-                   const std::string& AFKeyNames, const std::string& AFTableName,
-                   const std::string& AResultField) {
+int TTableDef::Add(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired,
+                   bool AVisible, bool AKeyField, int ASortNumber, int AGroupNumber,
+                   const std::string& AKeyNames, const std::string& AFKeyNames,
+                   const std::string& AFTableName, const std::string& AResultField) {
     return AddColumn(AFieldName, ADataType, ASize, ARequired, AVisible, AKeyField, ASortNumber, AGroupNumber,
                      AKeyNames, AFKeyNames, AFTableName, AResultField);
 }
 
 int TTableDef::Add(const std::string& AFieldName, bool AIsCurrency, int APrecision, TFieldType ADataType,
-                   int ASize, bool ARequired, bool AVisible, bool AKeyField, int ASortNumber, int AGroupNumber,
-                   const std::string& AKeyNames, const std::string& AFKeyNames, const std::string& AFTableName,
-                   const std::string& AResultField) {
+                   int ASize, bool ARequired, bool AVisible, bool AKeyField, int ASortNumber,
+                   int AGroupNumber, const std::string& AKeyNames, const std::string& AFKeyNames,
+                   const std::string& AFTableName, const std::string& AResultField) {
     const int index = AddColumn(AFieldName, ADataType, ASize, ARequired, AVisible, AKeyField, ASortNumber,
                                 AGroupNumber, AKeyNames, AFKeyNames, AFTableName, AResultField);
     TAttribute& attribute = Items(index);
@@ -206,7 +225,9 @@ void TTableDef::ClearValues(bool AFullClear) {
     }
 }
 
-void TTableDef::ClearPrefixes() { PrefixAllAttr(""); }
+void TTableDef::ClearPrefixes() {
+    PrefixAllAttr("");
+}
 
 void TTableDef::PrefixAllAttr(const std::string& APrefix) {
     for (auto& attribute : FItems) {
@@ -243,16 +264,23 @@ std::string TTableDef::GetKeyFieldNames() const {
 std::string TTableDef::GetAssignedFieldValues() const {
     std::string text = FTableName + " params: ";
     for (const auto& attribute : FItems) {
+        std::string value;
         if (HasValue(attribute->FieldValue)) {
-            text += attribute->FieldName + "=" + VarToStr(attribute->FieldValue) + ";" + sLineBreak;
+            value = VarToStr(attribute->FieldValue);
         } else if (attribute->FieldValues && attribute->FieldValues->Count() > 0) {
-            text += attribute->FieldName + "=" + attribute->FieldValues->CommaText() + ";" + sLineBreak;
+            value = attribute->FieldValues->CommaText();
+        } else {
+            continue;
         }
+        text += attribute->FieldName + "=" + (IsSecretColumn(attribute->FieldName) ? "***" : value) + ";" +
+                LineBreak;
     }
     return text;
 }
 
 // -------------------------------------------------------------------------------------- TDatabaseDef
+
+TDatabaseDef::~TDatabaseDef() = default;
 
 const TTableDef& TDatabaseDef::Items(int AIndex) const {
     if (AIndex < 0 || AIndex >= Count()) {

@@ -32,7 +32,9 @@ public:
 
     constexpr bool Contains(TOperatorInWhere AMember) const { return (FBits & Bit(AMember)) != 0; }
     constexpr bool Empty() const { return FBits == 0; }
-    constexpr void Include(TOperatorInWhere AMember) { FBits = static_cast<std::uint8_t>(FBits | Bit(AMember)); }
+    constexpr void Include(TOperatorInWhere AMember) {
+        FBits = static_cast<std::uint8_t>(FBits | Bit(AMember));
+    }
     constexpr void Exclude(TOperatorInWhere AMember) {
         FBits = static_cast<std::uint8_t>(FBits & ~Bit(AMember));
     }
@@ -89,6 +91,7 @@ public:
 class TTableDef : public TObject {
 public:
     TTableDef() = default;
+    ~TTableDef() override;
     TTableDef(const TTableDef&) = delete;
     TTableDef& operator=(const TTableDef&) = delete;
 
@@ -131,12 +134,16 @@ public:
     const TAttribute& Item(const std::string& FieldName) const;
 
     Variant Values(const std::string& FieldName) const { return Item(FieldName).FieldValue; }
-    void SetValues(const std::string& FieldName, const Variant& AValue) { Item(FieldName).FieldValue = AValue; }
+    void SetValues(const std::string& FieldName, const Variant& AValue) {
+        Item(FieldName).FieldValue = AValue;
+    }
     Variant ValuesIdx(int AIndex) const { return Items(AIndex).FieldValue; }
     void SetValuesIdx(int AIndex, const Variant& AValue) { Items(AIndex).FieldValue = AValue; }
     TNullInWhere NullExt(const std::string& FieldName) const { return Item(FieldName).FieldNull; }
     void SetNullExt(const std::string& FieldName, TNullInWhere AValue) { Item(FieldName).FieldNull = AValue; }
-    TOperatorInWhereSet OperatorExt(const std::string& FieldName) const { return Item(FieldName).FieldOperator; }
+    TOperatorInWhereSet OperatorExt(const std::string& FieldName) const {
+        return Item(FieldName).FieldOperator;
+    }
     void SetOperatorExt(const std::string& FieldName, TOperatorInWhereSet AValue) {
         Item(FieldName).FieldOperator = AValue;
     }
@@ -151,13 +158,15 @@ public:
 
     // The key columns in definition order, joined by ";".
     std::string GetKeyFieldNames() const;
-    // The table name, " params: ", then one line per attribute with a value or a value list.
+    // The table name, " params: ", then one line per attribute with a value or a value list; the
+    // values of password columns show as "***".
     std::string GetAssignedFieldValues() const;
 
 private:
-    int AddColumn(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired, bool AVisible,
-                  bool AKeyField, int ASortNumber, int AGroupNumber, const std::string& AKeyNames,
-                  const std::string& AFKeyNames, const std::string& AFTableName, const std::string& AResultField);
+    int AddColumn(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired,
+                  bool AVisible, bool AKeyField, int ASortNumber, int AGroupNumber,
+                  const std::string& AKeyNames, const std::string& AFKeyNames, const std::string& AFTableName,
+                  const std::string& AResultField);
 
     std::string FTableName;
     std::vector<std::unique_ptr<TAttribute>> FItems;
@@ -167,6 +176,7 @@ private:
 class TDatabaseDef : public TObject {
 public:
     TDatabaseDef() = default;
+    ~TDatabaseDef() override;
     TDatabaseDef(const TDatabaseDef&) = delete;
     TDatabaseDef& operator=(const TDatabaseDef&) = delete;
 

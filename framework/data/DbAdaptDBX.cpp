@@ -2,15 +2,42 @@
 
 #include "framework/util/StringCL.h"
 #include "framework/util/SystemTL.h"
-#include "platform/rtl/SysUtils.h"
+#include "framework/util/UnitController.h"
 #include "platform/os/Registry.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
 std::string VendorLibName;
 // The Native Client release VendorLibName names; 0 when none.
 int VendorRelease = 0;
+
+// Start-up picks the lowest registered Native Client release from 10 to 20; shut-down forgets it.
+class TUnitController {
+public:
+    static void Initialization() {
+        VendorLibName.clear();
+        VendorRelease = 0;
+        TRegistry registry(rkLocalMachine);
+        for (int n = 10; n <= 20; ++n) {
+            if (registry.KeyExists("\\SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client " +
+                                   std::to_string(n) + ".0")) {
+                VendorLibName = "sqlncli" + std::to_string(n) + ".dll";
+                VendorRelease = n;
+                return;
+            }
+        }
+    }
+
+    static void Finalization() {
+        VendorLibName.clear();
+        VendorRelease = 0;
+    }
+};
+
+const TUnitRegistration Registration("DbAdaptDBX", TUnitRank::urSqlServerAdapter, 10,
+                                     TUnitController::Initialization, TUnitController::Finalization);
 
 const char* const kDefaultsComment = "/*TPSQLConnection.SetConnectionDefaults*/";
 
@@ -25,7 +52,8 @@ bool IsBracketedName(const std::string& AName) {
 
 void TPDbxNestedTransaction::BeginTran() {
     if (!FState->InTransaction())
-        throw ECorvaneException(ClassName(), "BeginTran", "Begin Nested Transaction require State.InTransaction = true.");
+        throw ECorvaneException(ClassName(), "BeginTran",
+                                "Begin Nested Transaction require State.InTransaction = true.");
     const std::string name = "Level" + std::to_string(Count());
     FState->Execute("/*" + ClassName() + ".BeginTran*/IF (SELECT @@trancount) >= 1 Save Transaction " + name);
     Add(name);
@@ -69,7 +97,8 @@ void TPDbxNestedTransaction::Rollback() {
 
 // ---- TPSQLConnection
 
-TPSQLConnection::TPSQLConnection(TComponent* AOwner) : TXState(AOwner), FSQLConnection(new TSQLConnection(this)) {
+TPSQLConnection::TPSQLConnection(TComponent* AOwner)
+    : TXState(AOwner), FSQLConnection(new TSQLConnection(this)) {
     FSQLConnection->KeepConnection = true;
     FSQLConnection->LoginPrompt = false;
     FSQLConnection->SetDriverName("odbc");
@@ -100,7 +129,9 @@ void TPSQLConnection::DiscardTransaction() {
         FNestedTransaction->Clear();
 }
 
-bool TPSQLConnection::GetConnected() { return FSQLConnection->Connected(); }
+bool TPSQLConnection::GetConnected() {
+    return FSQLConnection->Connected();
+}
 
 void TPSQLConnection::SetConnected(bool Value) {
     FSQLConnection->SetConnected(Value);
@@ -118,9 +149,13 @@ void TPSQLConnection::SetConnectString(const std::string& Value) {
     FSQLConnection->Params().SetDelimitedText(Value);
 }
 
-TStrings& TPSQLConnection::GetParams() { return FSQLConnection->Params(); }
+TStrings& TPSQLConnection::GetParams() {
+    return FSQLConnection->Params();
+}
 
-void TPSQLConnection::SetParams(const TStrings& Value) { FSQLConnection->Params().Assign(Value); }
+void TPSQLConnection::SetParams(const TStrings& Value) {
+    FSQLConnection->Params().Assign(Value);
+}
 
 int TPSQLConnection::GetSPID() {
     if (FSPID == 0) {
@@ -160,7 +195,8 @@ void TPSQLConnection::Cancel() {
 void TPSQLConnection::Commit() {
     if (!Writeable()) {
         if (DebuggerAttached())
-            throw ECorvaneException(ClassName(), "Commit", "You are not allowed to write to a ReadOnly connection!");
+            throw ECorvaneException(ClassName(), "Commit",
+                                    "You are not allowed to write to a ReadOnly connection!");
         return;
     }
     try {
@@ -201,12 +237,13 @@ void TPSQLConnection::RollBack() {
         DiscardTransaction();
         if (IsAlive())
             throw;
-        throw EBrokenConnectionException(ClassName(), "StateTransactionEnd", "Broken connection (Commit failed)");
+        throw EBrokenConnectionException(ClassName(), "StateTransactionEnd",
+                                         "Broken connection (Commit failed)");
     }
 }
 
-void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const TStrings& Params, bool ReadOnly,
-                                      int /*ALockTimeOut*/) {
+void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const TStrings& Params,
+                                      bool ReadOnly, int /*ALockTimeOut*/) {
     SetWriteable(!ReadOnly);
     TStrings& target = FSQLConnection->Params();
     for (int i = 0; i < Params.Count(); ++i) {
@@ -233,7 +270,9 @@ void TPSQLConnection::SetExplicitDefaults() {
     Execute(std::string(kDefaultsComment) + "SET LOCK_TIMEOUT 2000");
 }
 
-int TPSQLConnection::Execute(const std::string& SQL) { return FSQLConnection->ExecuteDirect(SQL); }
+int TPSQLConnection::Execute(const std::string& SQL) {
+    return FSQLConnection->ExecuteDirect(SQL);
+}
 
 TDateTime TPSQLConnection::GetServerDateTime() {
     TSQLQuery query(nullptr);
@@ -243,7 +282,9 @@ TDateTime TPSQLConnection::GetServerDateTime() {
     return query.Fields()[0].AsDateTime();
 }
 
-bool TPSQLConnection::InTransaction() { return FTransaction != nullptr && FSQLConnection->InTransaction(); }
+bool TPSQLConnection::InTransaction() {
+    return FTransaction != nullptr && FSQLConnection->InTransaction();
+}
 
 int TPSQLConnection::TransactionCount() {
     if (!GetConnected())
@@ -260,22 +301,6 @@ int TPSQLConnection::TransactionCount() {
 
 // ---- start-up
 
-const std::string& VendorLib() { return VendorLibName; }
-
-void DbAdaptDBXInitialization() {
-    VendorLibName.clear();
-    VendorRelease = 0;
-    TRegistry registry(rkLocalMachine);
-    for (int n = 10; n <= 20; ++n) {
-        if (registry.KeyExists("\\SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client " + std::to_string(n) + ".0")) {
-            VendorLibName = "sqlncli" + std::to_string(n) + ".dll";
-            VendorRelease = n;
-            return;
-        }
-    }
-}
-
-void DbAdaptDBXFinalization() {
-    VendorLibName.clear();
-    VendorRelease = 0;
+const std::string& VendorLib() {
+    return VendorLibName;
 }

@@ -70,10 +70,6 @@ private:
     std::unique_ptr<TPDbxNestedTransaction> FNestedTransaction;
 };
 
-// The Native Client library chosen at start-up ("sqlncli" + N + ".dll"); empty when none is
-// registered.
+// The Native Client library chosen at the unit's start-up ("sqlncli" + N + ".dll", the lowest
+// registered release from 10 to 20); empty when none is registered.
 const std::string& VendorLib();
-// Start-up: the lowest registered Native Client release from 10 to 20 gives VendorLib.
-void DbAdaptDBXInitialization();
-// Shut-down: clears VendorLib.
-void DbAdaptDBXFinalization();

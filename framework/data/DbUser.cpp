@@ -1,6 +1,5 @@
 #include "framework/data/DbUser.h"
 
-
 #include "framework/log/FileLog.h"
 #include "framework/util/StringCL.h"
 #include "framework/util/SystemTL.h"
@@ -50,19 +49,26 @@ std::string KeyValue(const TIniFile& AIni, const TPoolKeys* AKeys, bool AHost) {
 
 // ---- TDbUser
 
-TDbUser::TDbUser(TDbUserCollection* Collection) : TCollectionItem(Collection) { Collection->SetIndex(Index()); }
+TDbUser::TDbUser(TDbUserCollection* Collection) : TCollectionItem(Collection) {
+    Collection->SetIndex(Index());
+}
 
-std::string TDbUser::DatabaseName() const { return TString::StripBrackets(FParams.Values("Database")); }
+std::string TDbUser::DatabaseName() const {
+    return TString::StripBrackets(FParams.Values("Database"));
+}
 
-std::string TDbUser::ServerName() const { return TString::StripBrackets(FParams.Values("HostName")); }
+std::string TDbUser::ServerName() const {
+    return TString::StripBrackets(FParams.Values("HostName"));
+}
 
 // ---- TDbUserSys
 
 std::unique_ptr<TIniFile> TDbUserSys::OpenChecked(const std::string& ADbUserFilePath, TPoolType APoolType) {
     const std::string fileName = FindDbUserFile(ADbUserFilePath, DefaultDbUserFolders());
     if (fileName.empty())
-        throw Exception("TDbUserSys.Create.GetDbUserFilePath: UserID.sys file not found in folder, parent folder or "
-                        "'CORVANE_HOME' Env var!");
+        throw Exception(
+            "TDbUserSys.Create.GetDbUserFilePath: UserID.sys file not found in folder, parent folder or "
+            "'CORVANE_HOME' Env var!");
     if (TFileLogger* logger = FileLoggerInstance())
         logger->Add(letInfo, "TDbUserSys.Create.GetDbUserFilePath", "DbUserFileName;PoolType",
                     {fileName, static_cast<int32_t>(APoolType)}, ppsBasic);
@@ -72,15 +78,17 @@ std::unique_ptr<TIniFile> TDbUserSys::OpenChecked(const std::string& ADbUserFile
     const std::string database = KeyValue(*ini, keys, false);
     if (host.empty() || database.empty())
         throw ECorvaneException("TDbUserSys", "Create",
-                                std::string("Required ") + kDbUserFileName + " information is missing!\r(HostName=" +
-                                    host + "; Database=" + database + ")");
+                                std::string("Required ") + kDbUserFileName +
+                                    " information is missing!\r(HostName=" + host + "; Database=" + database +
+                                    ")");
     return ini;
 }
 
 TDbUserSys::TDbUserSys(TDbUserCollection* Collection, const std::string& ADbUserFilePath, TPoolType APoolType)
     : TDbUserSys(Collection, OpenChecked(ADbUserFilePath, APoolType), APoolType) {}
 
-TDbUserSys::TDbUserSys(TDbUserCollection* Collection, std::unique_ptr<TIniFile> AIniUserID, TPoolType APoolType)
+TDbUserSys::TDbUserSys(TDbUserCollection* Collection, std::unique_ptr<TIniFile> AIniUserID,
+                       TPoolType APoolType)
     : TDbUser(Collection), FIniUserID(std::move(AIniUserID)) {
     SetSections(FIniUserID.get());
     const TPoolKeys* keys = KeysFor(APoolType);
@@ -98,7 +106,9 @@ TDbUserSys::~TDbUserSys() = default;
 
 TDbUserCollection::TDbUserCollection() = default;
 
-TDbUser* TDbUserCollection::Item(int AIndex) const { return static_cast<TDbUser*>(Items(AIndex)); }
+TDbUser* TDbUserCollection::Item(int AIndex) const {
+    return static_cast<TDbUser*>(Items(AIndex));
+}
 
 TDbUser* TDbUserCollection::CurrentDbUser() const {
     return (FIndex >= 0 && FIndex < Count()) ? Item(FIndex) : nullptr;
@@ -146,7 +156,9 @@ std::string FolderOf(const std::string& AFileName) {
     return at == std::string::npos ? std::string() : AFileName.substr(0, at + 1);
 }
 
-std::string EnvironmentText(const std::string& AName) { return EnvironmentValue(AName).value_or(""); }
+std::string EnvironmentText(const std::string& AName) {
+    return EnvironmentValue(AName).value_or("");
+}
 
 } // namespace
 
@@ -154,4 +166,6 @@ TDbUserFolders DefaultDbUserFolders() {
     return {FolderOf(ExeFileName()), FolderOf(ModuleFileName()), EnvironmentText("CORVANE_HOME")};
 }
 
-std::string DefaultDbPassword() { return EnvironmentText("CORVANE_DB_PASSWORD"); }
+std::string DefaultDbPassword() {
+    return EnvironmentText("CORVANE_DB_PASSWORD");
+}

@@ -1,6 +1,7 @@
 #include "framework/data/Poolable.h"
 
 #include "framework/util/SystemTL.h"
+#include "framework/util/UnitController.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -8,7 +9,33 @@ namespace {
 TPool* PoolInstance = nullptr;
 bool PoolFinalized = false;
 
-std::string InUseFlag(bool AInUse) { return AInUse ? "1" : "0"; }
+class TUnitController {
+public:
+    static void Initialization() {
+        PoolFinalized = false;
+        PoolInstance = nullptr;
+    }
+
+    // Frees the pool; GetPool gives nil from then on, also when freeing failed.
+    static void Finalization() {
+        std::unique_ptr<TPool> pool(PoolInstance);
+        struct TMarkFinalized {
+            ~TMarkFinalized() {
+                PoolFinalized = true;
+                PoolInstance = nullptr;
+            }
+        } mark;
+        if (pool)
+            pool->FreeCollections();
+    }
+};
+
+const TUnitRegistration Registration("Poolable", TUnitRank::urQueryLayer, 10, TUnitController::Initialization,
+                                     TUnitController::Finalization);
+
+std::string InUseFlag(bool AInUse) {
+    return AInUse ? "1" : "0";
+}
 
 // Parameter text for messages, with the password hidden.
 std::string ParamsText(const TStrings& AParams) {
@@ -41,18 +68,22 @@ bool TPoolMeta::Matches(const TPoolMeta& AMeta) const {
         return true;
     if (!AMeta.IsSingleton())
         return false;
-    throw ERangeError(AMeta.ClassName() + ".IndexOf Reserved item in use: PoolItemMetaClass = " + ClassName() +
-                      "\rNew Item: InstanceName=" + AMeta.FInstanceName + "; InUse=" + InUseFlag(AMeta.FInUse) +
-                      "; Params:\r" + ParamsText(AMeta.FParams) + "\rPool Item: InstanceName=" + FInstanceName +
-                      "; InUse=" + InUseFlag(FInUse) + "; Params:\r" + ParamsText(FParams));
+    throw ERangeError(
+        AMeta.ClassName() + ".IndexOf Reserved item in use: PoolItemMetaClass = " + ClassName() +
+        "\rNew Item: InstanceName=" + AMeta.FInstanceName + "; InUse=" + InUseFlag(AMeta.FInUse) +
+        "; Params:\r" + ParamsText(AMeta.FParams) + "\rPool Item: InstanceName=" + FInstanceName +
+        "; InUse=" + InUseFlag(FInUse) + "; Params:\r" + ParamsText(FParams));
 }
 
-void TPoolMeta::SetStateChanged(TDateTime Value) { FStateChanged = Value; }
+void TPoolMeta::SetStateChanged(TDateTime Value) {
+    FStateChanged = Value;
+}
 
 void TPoolMeta::SetInUse(bool AInUse, const std::string& AInstanceName) {
     if (!IsSharedSingleton())
         FInUse = AInUse;
-    if ((FInstanceName.empty() && !AInstanceName.empty()) || (!IsSingleton() && !AInstanceName.empty() && AInUse)) {
+    if ((FInstanceName.empty() && !AInstanceName.empty()) ||
+        (!IsSingleton() && !AInstanceName.empty() && AInUse)) {
         FInstanceNameOld = FInstanceName;
         FInstanceName = AInstanceName;
     }
@@ -74,8 +105,8 @@ bool TPoolMetaSingleton::Matches(const TPoolMeta& AMeta) const {
 
 // ---- TPoolMetaRange
 
-TPoolMetaRange::TPoolMetaRange(const std::string& AInstanceName, int AMaxCount, bool ARecyclable, int AMinPeriod,
-                               int ACleanupPeriod)
+TPoolMetaRange::TPoolMetaRange(const std::string& AInstanceName, int AMaxCount, bool ARecyclable,
+                               int AMinPeriod, int ACleanupPeriod)
     : TPoolMeta(AInstanceName), FMaxCount(AMaxCount), FRecyclable(ARecyclable), FMinPeriodKeep(AMinPeriod),
       FMaxPeriodExpire(ACleanupPeriod) {}
 
@@ -99,17 +130,20 @@ std::unique_ptr<TPoolMetaRange> TPoolMetaFactory::Range(const std::string& ARang
                                                         bool ARecyclable, int AMinPeriodKeep,
                                                         int AMaxPeriodExpire) {
     if (AMaxCount == 1 || AMaxCount < 0)
-        throw ECorvaneException("TPoolMetaFactory", "Range", "Range can be 0 or >1. For one instance use Singleton.");
+        throw ECorvaneException("TPoolMetaFactory", "Range",
+                                "Range can be 0 or >1. For one instance use Singleton.");
     if ((AMinPeriodKeep > 0 || AMaxPeriodExpire > 0) && !ARecyclable)
         throw ECorvaneException("TPoolMetaFactory", "Range", "Periods can only be used with Recyclable.");
     if (AMaxPeriodExpire > 0 && AMinPeriodKeep >= AMaxPeriodExpire)
         throw ECorvaneException(
             "TPoolMetaFactory", "Range",
             "Expired items can not be defined with value less then minimum period to keep value.");
-    return std::make_unique<TPoolMetaRange>(ARangeName, AMaxCount, ARecyclable, AMinPeriodKeep, AMaxPeriodExpire);
+    return std::make_unique<TPoolMetaRange>(ARangeName, AMaxCount, ARecyclable, AMinPeriodKeep,
+                                            AMaxPeriodExpire);
 }
 
-std::unique_ptr<TPoolMetaSingleton> TPoolMetaFactory::Singleton(const std::string& AInstanceName, bool AShared) {
+std::unique_ptr<TPoolMetaSingleton> TPoolMetaFactory::Singleton(const std::string& AInstanceName,
+                                                                bool AShared) {
     if (AInstanceName.empty())
         throw ECorvaneException("TPoolMetaFactory", "Singleton",
                                 "Singleton items have to be marked with a unique identifier name.");
@@ -126,8 +160,9 @@ TPoolableCollection* CheckedCollection(TPoolableCollection* Collection, std::uni
     if (!Collection->ValidateMeta(*APoolMeta)) {
         const std::string metaClass = APoolMeta->ClassName();
         APoolMeta.reset();
-        throw ERangeError(AItemClassName + ".Get.BeforeCreateCheck Reserved item in use: PoolItemMetaClass = '" +
-                          metaClass + "'");
+        throw ERangeError(AItemClassName +
+                          ".Get.BeforeCreateCheck Reserved item in use: PoolItemMetaClass = '" + metaClass +
+                          "'");
     }
     return Collection;
 }
@@ -139,13 +174,16 @@ TPoolableItem::TPoolableItem(TPoolableCollection* Collection, std::unique_ptr<TP
 
 TPoolableItem::TPoolableItem(TPoolableCollection* Collection, std::unique_ptr<TPoolMeta> APoolMeta,
                              const std::string& AItemClassName)
-    : TCollectionItem(CheckedCollection(Collection, APoolMeta, AItemClassName)), FPoolMeta(std::move(APoolMeta)) {}
+    : TCollectionItem(CheckedCollection(Collection, APoolMeta, AItemClassName)),
+      FPoolMeta(std::move(APoolMeta)) {}
 
 // ---- TPoolableCollection
 
 TPoolableCollection::TPoolableCollection(int ACapacity) : FCapacity(ACapacity) {}
 
-TPoolableItem* TPoolableCollection::Item(int Index) const { return static_cast<TPoolableItem*>(Items(Index)); }
+TPoolableItem* TPoolableCollection::Item(int Index) const {
+    return static_cast<TPoolableItem*>(Items(Index));
+}
 
 int TPoolableCollection::IndexOf(const TPoolMeta& APoolMeta) const {
     for (int i = Count() - 1; i >= 0; --i)
@@ -167,7 +205,8 @@ void TPoolableCollection::Return(TCollectionItem* AItem) {
     static_cast<TPoolableItem*>(AItem)->PoolMeta()->SetInUse(false, "");
 }
 
-TPoolableItem* TPoolableCollection::Get(const std::string& AItemClassName, std::unique_ptr<TPoolMeta>& APoolMeta) {
+TPoolableItem* TPoolableCollection::Get(const std::string& AItemClassName,
+                                        std::unique_ptr<TPoolMeta>& APoolMeta) {
     try {
         if (!APoolMeta->IsValid())
             throw ECorvaneException(ClassName(), "Get", "Invalid Pool Meta Data! Validation failed");
@@ -187,7 +226,8 @@ TPoolableItem* TPoolableCollection::Get(const std::string& AItemClassName, std::
                     names += ", ";
                 names += Item(i)->PoolMeta()->InstanceName();
             }
-            throw ERangeError(ClassName() + ".Get: Capacity range overflow: Capacity = " + std::to_string(FCapacity) +
+            throw ERangeError(ClassName() +
+                              ".Get: Capacity range overflow: Capacity = " + std::to_string(FCapacity) +
                               ". by PoolMetaClass = '" + APoolMeta->ClassName() + "' and item '" +
                               APoolMeta->InstanceName() + "'.\rItems in pool collection: " + names + ".");
         }
@@ -215,15 +255,6 @@ TPool::~TPool() {
         PoolInstance = nullptr;
 }
 
-void TPool::Return(TCollectionItem* AItem) {
-    for (const auto& c : FPoolCollectionList)
-        for (int i = 0; i < c->Count(); ++i)
-            if (c->Items(i) == AItem) {
-                c->Return(AItem);
-                break;
-            }
-}
-
 void TPool::FreeCollections() {
     while (!FPoolCollectionList.empty()) {
         try {
@@ -241,25 +272,4 @@ TPool* GetPool() {
     if (PoolInstance == nullptr && !PoolFinalized)
         new TPool();
     return PoolInstance;
-}
-
-void PoolableInitialization() {
-    PoolFinalized = false;
-    PoolInstance = nullptr;
-}
-
-void PoolableFinalization() {
-    std::unique_ptr<TPool> pool(PoolInstance);
-    try {
-        if (pool)
-            pool->FreeCollections();
-    } catch (...) {
-        PoolFinalized = true;
-        pool.reset();
-        PoolInstance = nullptr;
-        throw;
-    }
-    PoolFinalized = true;
-    pool.reset();
-    PoolInstance = nullptr;
 }

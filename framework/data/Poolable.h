@@ -98,8 +98,8 @@ public:
     TPoolMetaFactory() : TComponent(nullptr) {}
     std::string ClassName() const override { return "TPoolMetaFactory"; }
 
-    static std::unique_ptr<TPoolMetaRange> Range(const std::string& ARangeName, int AMaxCount, bool ARecyclable,
-                                                 int AMinPeriodKeep, int AMaxPeriodExpire);
+    static std::unique_ptr<TPoolMetaRange> Range(const std::string& ARangeName, int AMaxCount,
+                                                 bool ARecyclable, int AMinPeriodKeep, int AMaxPeriodExpire);
     static std::unique_ptr<TPoolMetaSingleton> Singleton(const std::string& AInstanceName, bool AShared);
 };
 
@@ -168,8 +168,6 @@ public:
         FPoolCollectionList.push_back(std::make_unique<T>());
         return static_cast<T*>(FPoolCollectionList.back().get());
     }
-    // Every collection that holds AItem takes it back.
-    virtual void Return(TCollectionItem* AItem);
     // Frees the collections, newest first; a failure gets "TPool.Destroy1: " in front.
     void FreeCollections();
 
@@ -177,9 +175,5 @@ private:
     std::vector<std::unique_ptr<TPoolableCollection>> FPoolCollectionList;
 };
 
-// The pool, made on first call; nil once the unit has shut down.
+// The pool, made on first call; nil once the unit has shut down (UnitSequence).
 TPool* GetPool();
-// Unit start-up: no pool yet, and GetPool may make one.
-void PoolableInitialization();
-// Unit shut-down: frees the pool; GetPool gives nil from then on, also when freeing failed.
-void PoolableFinalization();

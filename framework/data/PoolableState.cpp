@@ -37,8 +37,9 @@ TStateItem::TStateItem(TPoolableCollection* Collection, std::unique_ptr<TPoolMet
                                     "; Host=" + entry->Params().Values("HostName") +
                                     "; Db=" + entry->Params().Values("Database") + ")");
     if (params.Values(kProviderParam) != DbAccessProviderText(TDbAccessProviderType::daptDbx))
-        throw ECorvaneException("TStateItem", "Create", "No connection state for access provider '" +
-                                                            params.Values(kProviderParam) + "'.");
+        throw ECorvaneException("TStateItem", "Create",
+                                "No connection state for access provider '" + params.Values(kProviderParam) +
+                                    "'.");
     auto* state = new TPSQLConnection(GetPool());
     FDbState.reset(state);
     state->SetPoolStateItem(this);
@@ -48,6 +49,10 @@ TStateItem::TStateItem(TPoolableCollection* Collection, std::unique_ptr<TPoolMet
     const int provider = connectionParams.IndexOfName(kProviderParam);
     if (provider >= 0)
         connectionParams.Delete(provider);
+    // A caller's own description names no driver: the settings entry's applies.
+    if (entry != nullptr && connectionParams.IndexOfName("DriverName") < 0 &&
+        entry->Params().IndexOfName("DriverName") >= 0)
+        connectionParams.SetValues("DriverName", entry->Params().Values("DriverName"));
     state->SetupConnection(std::to_string(ID()), connectionParams,
                            PoolMeta()->InstanceName() == TStateCollection::kDefaultStateName, 2000);
 }
@@ -86,15 +91,15 @@ void TStateCollection::Init(TPoolType APoolType, const std::string& ADbUserFileP
     if (created && FileLoggerInstance() != nullptr)
         if (TDbUser* entry = FDbUserList->CurrentDbUser())
             FileLoggerInstance()->Add(letInfo, ClassName() + ".Init", "ServerName;DatabaseName",
-                                    {entry->ServerName(), entry->DatabaseName()}, ppsBasic);
+                                      {entry->ServerName(), entry->DatabaseName()}, ppsBasic);
 }
 
 std::unique_ptr<TPoolMeta> TStateCollection::DefaultMeta() const {
     if (!FSingleUserMode)
         return TPoolMetaFactory::Singleton(kDefaultStateName, true);
     TDbUser* entry = FDbUserList->CurrentDbUser();
-    return TPoolMetaFactory::Singleton("SingleUserMode_" + (entry == nullptr ? std::string() : entry->DatabaseName()),
-                                       true);
+    return TPoolMetaFactory::Singleton(
+        "SingleUserMode_" + (entry == nullptr ? std::string() : entry->DatabaseName()), true);
 }
 
 void TStateCollection::PrepareMeta(TPoolMeta& AMeta, TDbAccessProviderType AProvider) const {
@@ -161,8 +166,8 @@ TXState* TStateCollection::GetNamed(std::unique_ptr<TPoolMeta> AMeta, int ACount
     TXState* state = NewConnectedItem(std::move(AMeta))->DBState();
     TDbUser* entry = FDbUserList->CurrentDbUser();
     const std::string database = entry == nullptr ? std::string() : entry->DatabaseName();
-    if (ANotify && Count() > ACountBefore && UpperCase(database) != "MSDB" && instanceName != "SingleUserMode" &&
-        CorvaneBroadcasterAvailable())
+    if (ANotify && Count() > ACountBefore && UpperCase(database) != "MSDB" &&
+        instanceName != "SingleUserMode" && CorvaneBroadcasterAvailable())
         if (TCorvaneBroadcaster* broadcaster = GetCorvaneBroadcaster())
             broadcaster->Notify(41, state);
     return state;
@@ -183,21 +188,27 @@ std::unique_ptr<TPoolMeta> WithConnection(std::unique_ptr<TPoolMeta> AMeta, cons
 
 } // namespace
 
-std::unique_ptr<TPoolMeta> TStateCollection::Read(const std::string& AServerName, const std::string& ADatabaseName,
-                                                  const std::string& AUser_Name, const std::string& APassword) {
-    return WithConnection(TPoolMetaFactory::Singleton("ReadOnly", true), AServerName, ADatabaseName, AUser_Name,
-                          APassword);
+std::unique_ptr<TPoolMeta> TStateCollection::Read(const std::string& AServerName,
+                                                  const std::string& ADatabaseName,
+                                                  const std::string& AUser_Name,
+                                                  const std::string& APassword) {
+    return WithConnection(TPoolMetaFactory::Singleton("ReadOnly", true), AServerName, ADatabaseName,
+                          AUser_Name, APassword);
 }
 
-std::unique_ptr<TPoolMeta> TStateCollection::Reserve(const std::string& AInstanceName, const std::string& AServerName,
-                                                     const std::string& ADatabaseName, const std::string& AUser_Name,
+std::unique_ptr<TPoolMeta> TStateCollection::Reserve(const std::string& AInstanceName,
+                                                     const std::string& AServerName,
+                                                     const std::string& ADatabaseName,
+                                                     const std::string& AUser_Name,
                                                      const std::string& APassword) {
-    return WithConnection(TPoolMetaFactory::Singleton(AInstanceName, false), AServerName, ADatabaseName, AUser_Name,
-                          APassword);
+    return WithConnection(TPoolMetaFactory::Singleton(AInstanceName, false), AServerName, ADatabaseName,
+                          AUser_Name, APassword);
 }
 
-std::unique_ptr<TPoolMeta> TStateCollection::Write(const std::string& AUsedByName, const std::string& AServerName,
-                                                   const std::string& ADatabaseName, const std::string& AUser_Name,
+std::unique_ptr<TPoolMeta> TStateCollection::Write(const std::string& AUsedByName,
+                                                   const std::string& AServerName,
+                                                   const std::string& ADatabaseName,
+                                                   const std::string& AUser_Name,
                                                    const std::string& APassword) {
     return WithConnection(TPoolMetaFactory::Range(AUsedByName, 0, false, 0, 0), AServerName, ADatabaseName,
                           AUser_Name, APassword);
@@ -206,7 +217,8 @@ std::unique_ptr<TPoolMeta> TStateCollection::Write(const std::string& AUsedByNam
 void TStateCollection::Return(TDbState* AState) {
     if (AState->InTransaction() && AState->TransactionCount() > 0)
         throw ECorvaneException(ClassName(), "Return",
-                                "You cannot drop a state (" + AState->Title() + ") which is in a transaction!");
+                                "You cannot drop a state (" + AState->Title() +
+                                    ") which is in a transaction!");
     if (AState->PoolStateItem() != nullptr)
         TPoolableCollection::Return(AState->PoolStateItem());
 }

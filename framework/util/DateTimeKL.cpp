@@ -31,31 +31,30 @@ const std::array<TResourceString, 12> MonthNameResources{{
     {"SDecember", "December"},
 }};
 
-class TUnitController {
-public:
-    static void Initialization() {
-        for (size_t i = 0; i < MonthNames.size(); ++i)
-            MonthNames[i] = LoadResString(MonthNameResources[i]);
-        DefaultLocaleId = 1030;
-        const TFormatSettings& settings = FormatSettings();
-        const std::string separator(1, settings.DateSeparator);
-        DateFormatShort = settings.ShortDateFormat;
-        DateFormatDayMonth = Format("dd%smm", {separator});
-        DateFormatDayMonthYear = DateFormatDayMonth + separator + "yy";
-        DateTimeFormatLong = settings.ShortDateFormat + " " + settings.LongTimeFormat;
-        TimeFormatShort = settings.ShortTimeFormat;
-        DateTimeFormatShort = settings.ShortDateFormat + " " + settings.ShortTimeFormat;
-    }
+} // namespace
 
-    static void Finalization() {
-        for (std::string* text : {&DateFormatShort, &DateFormatDayMonth, &DateFormatDayMonthYear,
-                                  &DateTimeFormatLong, &DateTimeFormatShort, &TimeFormatShort})
-            text->clear();
-        MonthNames = {};
-    }
-};
+void TDateTimeKLUnit::Initialization() {
+    for (size_t i = 0; i < MonthNames.size(); ++i)
+        MonthNames[i] = LoadResString(MonthNameResources[i]);
+    DefaultLocaleId = 1030;
+    const TFormatSettings& settings = FormatSettings();
+    const std::string separator(1, settings.DateSeparator);
+    DateFormatShort = settings.ShortDateFormat;
+    DateFormatDayMonth = Format("dd%smm", {separator});
+    DateFormatDayMonthYear = DateFormatDayMonth + separator + "yy";
+    DateTimeFormatLong = settings.ShortDateFormat + " " + settings.LongTimeFormat;
+    TimeFormatShort = settings.ShortTimeFormat;
+    DateTimeFormatShort = settings.ShortDateFormat + " " + settings.ShortTimeFormat;
+}
 
-const TUnitRegistration Registration("DateTimeKL", TUnitRank::urUtility, 0, TUnitController::Initialization,
-                                     TUnitController::Finalization);
+void TDateTimeKLUnit::Finalization() {
+    for (std::string* text : {&DateFormatShort, &DateFormatDayMonth, &DateFormatDayMonthYear,
+                              &DateTimeFormatLong, &DateTimeFormatShort, &TimeFormatShort})
+        text->clear();
+    MonthNames = {};
+}
 
+namespace {
+const TUnitRegistration Registration("DateTimeKL", TUnitRank::urUtility, 0, TDateTimeKLUnit::Initialization,
+                                     TDateTimeKLUnit::Finalization);
 } // namespace

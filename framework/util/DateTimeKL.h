@@ -24,3 +24,11 @@ inline const std::array<std::string, 7> ShortDayNames{"Mon.", "Tue.", "Wed.", "T
 extern std::array<std::string, 12> MonthNames;
 
 extern uint16_t DefaultLocaleId;
+
+// The unit's start-up and shut-down, run by the unit sequence (urUtility).
+struct TDateTimeKLUnit {
+    // Loads the month names and takes the six formats from the current locale settings.
+    static void Initialization();
+    // Empties the formats and the month names.
+    static void Finalization();
+};

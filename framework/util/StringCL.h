@@ -149,7 +149,8 @@ public:
                         bool BreakAfterFirstMatch);
     static std::string ArrayToCSV(const std::string& ASeparatorStr, const std::string& ABeginStr,
                                   const std::string& AEndStr, const std::vector<std::string>& AArray);
-    // The elements are short strings: each is cut to 255 characters.
+    // The elements are short strings in the ANSI code page: each is cut to 255 characters, and a
+    // character the code page cannot hold becomes "?".
     static std::string Implode(const std::vector<std::string>& AList, char32_t ASeparator);
     static ShortStringArray Explode(const std::string& AStr, char32_t ASeparator);
     static std::string ValidNumberCSV(const std::string& Value, char32_t Separator);

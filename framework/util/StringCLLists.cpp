@@ -1,4 +1,5 @@
 #include "framework/util/StringCL.h"
+#include "platform/rtl/CodePage.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::string TString::Implode(const std::vector<std::string>& AList, char32_t ASe
     std::string result;
     const std::string separator = CharToUtf8(ASeparator);
     for (size_t i = 0; i < AList.size(); ++i)
-        result += (i > 0 ? separator : "") + Copy(AList[i], 1, 255);
+        result += (i > 0 ? separator : "") + AnsiToUtf8(Utf8ToAnsi(AList[i]).substr(0, 255));
     return result;
 }
 

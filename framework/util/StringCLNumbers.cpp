@@ -50,7 +50,8 @@ std::string TString::FormatPrice(uint8_t NumberOfDecimalsInPrices, Currency Valu
 }
 
 std::string TString::FormatNumber(int ANumber, int ADigits) {
-    return LeftPadStr(IntToStr(ANumber), U'0', std::max(ADigits, Length(IntToStr(ANumber))));
+    const std::string text = IntToStr(ANumber);
+    return Length(text) < ADigits ? LeftPadStr(text, U'0', ADigits) : text;
 }
 
 std::string TString::FormatReferenceNumber(int ANumber) {

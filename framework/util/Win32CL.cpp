@@ -157,3 +157,7 @@ TWindowHandle TWin32CL::HandleFromExeFileName(const std::string& AFileName) {
     }
     return 0;
 }
+
+bool TWin32CL::ForceForegroundWindow(TWindowHandle AHandle) {
+    return ForceWindowToForeground(AHandle);
+}

@@ -44,4 +44,7 @@ public:
     // The first top-level window whose process runs the executable AFileName (a name without
     // folder, compared without regard to case); 0 when there is none.
     static TWindowHandle HandleFromExeFileName(const std::string& AFileName);
+    // Brings the window to the foreground even when this process is not in the foreground;
+    // False where the system has no windows (POSIX).
+    static bool ForceForegroundWindow(TWindowHandle AHandle);
 };

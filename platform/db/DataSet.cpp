@@ -43,44 +43,46 @@ bool IsTextType(TFieldType type) {
 } // namespace
 
 bool TField::IsNull() const {
+    return !HasRow() || FDataSet->FieldIsNull(FIndex);
+}
+
+// The typed readers of a dataset give 0, the empty text and so on for Null, so the common
+// types read without a separate Null test.
+bool TField::HasRow() const {
     FDataSet->CheckActive();
-    return FDataSet->IsEmpty() || FDataSet->FieldIsNull(FIndex);
+    return !FDataSet->IsEmpty();
 }
 
 std::string TField::AsString() const {
-    if (IsNull())
+    if (!HasRow())
         return {};
     if (IsTextType(FDataType))
         return std::string(FDataSet->FieldAsText(FIndex));
-    return FDataSet->FieldValue(FIndex).AsString();
+    return FDataSet->FieldIsNull(FIndex) ? std::string() : FDataSet->FieldValue(FIndex).AsString();
 }
 
 int32_t TField::AsInteger() const {
-    if (IsNull())
-        return 0;
-    if (IsIntegerType(FDataType))
-        return static_cast<int32_t>(FDataSet->FieldAsInt64(FIndex));
-    return FDataSet->FieldValue(FIndex).AsInteger();
+    return static_cast<int32_t>(AsLargeInt());
 }
 
 int64_t TField::AsLargeInt() const {
-    if (IsNull())
+    if (!HasRow())
         return 0;
     if (IsIntegerType(FDataType))
         return FDataSet->FieldAsInt64(FIndex);
-    return FDataSet->FieldValue(FIndex).AsInt64();
+    return FDataSet->FieldIsNull(FIndex) ? 0 : FDataSet->FieldValue(FIndex).AsInt64();
 }
 
 Currency TField::AsCurrency() const {
-    return IsNull() ? Currency() : FDataSet->FieldAsCurrency(FIndex);
+    return HasRow() ? FDataSet->FieldAsCurrency(FIndex) : Currency();
 }
 
 TDateTime TField::AsDateTime() const {
-    return IsNull() ? 0.0 : FDataSet->FieldAsDateTime(FIndex);
+    return HasRow() ? FDataSet->FieldAsDateTime(FIndex) : 0.0;
 }
 
 double TField::AsFloat() const {
-    if (IsNull())
+    if (!HasRow())
         return 0.0;
     if (IsIntegerType(FDataType))
         return static_cast<double>(FDataSet->FieldAsInt64(FIndex));
@@ -88,11 +90,11 @@ double TField::AsFloat() const {
 }
 
 bool TField::AsBoolean() const {
-    if (IsNull())
+    if (!HasRow())
         return false;
     if (IsIntegerType(FDataType))
         return FDataSet->FieldAsInt64(FIndex) != 0;
-    return FDataSet->FieldValue(FIndex).AsBoolean();
+    return FDataSet->FieldIsNull(FIndex) ? false : FDataSet->FieldValue(FIndex).AsBoolean();
 }
 
 Variant TField::AsVariant() const {
@@ -128,9 +130,10 @@ void TDataSet::SetActive(bool value) {
     if (value) {
         if (BeforeOpen)
             BeforeOpen(this);
-        FFields.Clear();
+        FSpareFields = FFields.TakeAll();
         try {
             InternalOpen();
+            FSpareFields.clear();
             FActive = true;
             FRecNo = -1;
             FBof = true;
@@ -152,7 +155,7 @@ void TDataSet::SetActive(bool value) {
         FRecNo = -1;
         FBof = FEof = true;
         InternalClose();
-        FFields.Clear();
+        FSpareFields = FFields.TakeAll();
         if (AfterClose)
             AfterClose(this);
     }
@@ -232,6 +235,15 @@ void TDataSet::SetFieldValue(int, const Variant&) {
 }
 
 void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int size) {
+    const auto index = static_cast<size_t>(FFields.Count());
+    if (index < FSpareFields.size()) {
+        std::unique_ptr<TField>& spare = FSpareFields[index];
+        if (spare && spare->FieldName() == fieldName && spare->DataType() == dataType &&
+            spare->Size() == size) {
+            FFields.Add(std::move(spare));
+            return;
+        }
+    }
     FFields.Add(std::make_unique<TField>(this, FFields.Count(), fieldName, dataType, size));
 }
 

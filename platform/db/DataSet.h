@@ -55,6 +55,8 @@ public:
     void Clear() { SetValue(Null()); }
 
 private:
+    bool HasRow() const;
+
     TDataSet* FDataSet;
     int FIndex;
     std::string FFieldName;
@@ -71,6 +73,7 @@ public:
     TField* FindField(const std::string& name) const;
     void Add(std::unique_ptr<TField> field) { FItems.push_back(std::move(field)); }
     void Clear() { FItems.clear(); }
+    std::vector<std::unique_ptr<TField>> TakeAll() { return std::move(FItems); }
 
 private:
     std::vector<std::unique_ptr<TField>> FItems;
@@ -112,7 +115,8 @@ public:
     TDataSetNotifyEvent AfterClose;
     TDataSetNotifyEvent AfterScroll;
 
-    // Values of the current record, for TField. Only called on an open, non-empty dataset.
+    // Values of the current record, for TField. Only called on an open, non-empty dataset; a Null
+    // value reads as 0, the empty text, zero or the zero date.
     virtual bool FieldIsNull(int index) = 0;
     virtual int64_t FieldAsInt64(int index) = 0;
     virtual double FieldAsFloat(int index) = 0;
@@ -143,6 +147,8 @@ private:
     void DoScroll();
 
     TFields FFields;
+    // The fields of the last open, reused by the next when they match.
+    std::vector<std::unique_ptr<TField>> FSpareFields;
     bool FActive = false;
     bool FEof = true;
     bool FBof = true;

@@ -32,8 +32,9 @@ struct TDbProcParamDesc {
 };
 
 // A prepared statement. Execute runs it with the values bound; a statement that gives rows is
-// then positioned before its first row. Column readers apply to the row Fetch moved to; a text
-// view stays valid until the next Fetch, Execute or Reset.
+// then positioned before its first row. Column readers apply to the row Fetch moved to and give
+// 0, the empty text, zero or the zero date for Null; a text view stays valid until the next
+// Fetch, Execute or Reset.
 class IDbDriverCommand {
 public:
     virtual ~IDbDriverCommand() = default;

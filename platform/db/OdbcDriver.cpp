@@ -6,6 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -472,6 +473,8 @@ public:
     bool IsNull(int column) override { return Value(column).Null; }
     int64_t GetInt64(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return 0;
         switch (FKinds[static_cast<size_t>(column)]) {
         case TValueKind::Integer:
             return v.Integer;
@@ -483,6 +486,8 @@ public:
     }
     double GetDouble(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return 0.0;
         switch (FKinds[static_cast<size_t>(column)]) {
         case TValueKind::Integer:
             return static_cast<double>(v.Integer);
@@ -496,6 +501,8 @@ public:
     }
     std::string_view GetText(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return {};
         if (FKinds[static_cast<size_t>(column)] == TValueKind::Text ||
             FKinds[static_cast<size_t>(column)] == TValueKind::Binary ||
             FKinds[static_cast<size_t>(column)] == TValueKind::Decimal)
@@ -518,6 +525,8 @@ public:
     }
     TDateTime GetDateTime(int column) override {
         const TColumnValue& v = Value(column);
+        if (v.Null)
+            return 0.0;
         if (FKinds[static_cast<size_t>(column)] == TValueKind::Timestamp)
             return v.Timestamp;
         return GetValue(column).AsDateTime();
@@ -637,6 +646,8 @@ private:
                 break;
             }
             v.Null = indicator == SQL_NULL_DATA;
+            if (v.Null)
+                v = TColumnValue{};
         }
         FRowRead = true;
     }
@@ -911,6 +922,15 @@ std::string Braced(const std::string& value) {
     return out + "}";
 }
 
+// A value that holds a character with a meaning in connection strings is braced; others go as
+// they are, since some drivers do not unbrace plain values.
+std::string Quoted(const std::string& value) {
+    const bool plain = value.find_first_of("[]{}(),;?*=!@") == std::string::npos && !value.empty() &&
+                       !std::isspace(static_cast<unsigned char>(value.front())) &&
+                       !std::isspace(static_cast<unsigned char>(value.back()));
+    return plain ? value : Braced(value);
+}
+
 } // namespace
 
 std::string BuildOdbcConnectionString(const TStrings& params) {
@@ -930,10 +950,10 @@ std::string BuildOdbcConnectionString(const TStrings& params) {
     for (const auto& key : keys) {
         const std::string value = params.Values(key.Param);
         if (!value.empty())
-            text += std::string(key.Key) + "=" + Braced(value) + ";";
+            text += std::string(key.Key) + "=" + Quoted(value) + ";";
     }
     if (params.Values("User_Name").empty())
-        text += "Trusted_Connection={Yes};";
+        text += "Trusted_Connection=Yes;";
     return text;
 }
 

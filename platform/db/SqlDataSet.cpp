@@ -59,7 +59,7 @@ void TCustomSQLDataSet::Notification(TComponent* AComponent, TOperation operatio
 }
 
 void TCustomSQLDataSet::BindParams() {
-    const std::vector<int> bindings = ParamBindings();
+    const std::vector<int>& bindings = ParamBindings();
     for (size_t i = 0; i < bindings.size(); ++i) {
         const TParam& param = FParams.Items(bindings[i]);
         if (!param.Bound() && (param.ParamType() == ptInput || param.ParamType() == ptUnknown ||
@@ -86,7 +86,7 @@ int TCustomSQLDataSet::ExecuteCommand() {
 }
 
 void TCustomSQLDataSet::ReadOutputParams() {
-    const std::vector<int> bindings = ParamBindings();
+    const std::vector<int>& bindings = ParamBindings();
     for (size_t i = 0; i < bindings.size(); ++i) {
         TParam& param = FParams.Items(bindings[i]);
         if (param.ParamType() == ptOutput || param.ParamType() == ptInputOutput ||
@@ -189,11 +189,17 @@ bool TCustomSQLDataSet::FieldIsNull(int index) {
 }
 
 int64_t TCustomSQLDataSet::FieldAsInt64(int index) {
-    return OnLiveRow() ? FCommand->GetInt64(index) : CachedValue(index).AsInt64();
+    if (OnLiveRow())
+        return FCommand->GetInt64(index);
+    const Variant& value = CachedValue(index);
+    return value.IsNull() ? 0 : value.AsInt64();
 }
 
 double TCustomSQLDataSet::FieldAsFloat(int index) {
-    return OnLiveRow() ? FCommand->GetDouble(index) : CachedValue(index).AsFloat();
+    if (OnLiveRow())
+        return FCommand->GetDouble(index);
+    const Variant& value = CachedValue(index);
+    return value.IsNull() ? 0.0 : value.AsFloat();
 }
 
 std::string_view TCustomSQLDataSet::FieldAsText(int index) {
@@ -204,11 +210,17 @@ std::string_view TCustomSQLDataSet::FieldAsText(int index) {
 }
 
 Currency TCustomSQLDataSet::FieldAsCurrency(int index) {
-    return OnLiveRow() ? FCommand->GetCurrency(index) : CachedValue(index).AsCurrency();
+    if (OnLiveRow())
+        return FCommand->GetCurrency(index);
+    const Variant& value = CachedValue(index);
+    return value.IsNull() ? Currency() : value.AsCurrency();
 }
 
 TDateTime TCustomSQLDataSet::FieldAsDateTime(int index) {
-    return OnLiveRow() ? FCommand->GetDateTime(index) : CachedValue(index).AsDateTime();
+    if (OnLiveRow())
+        return FCommand->GetDateTime(index);
+    const Variant& value = CachedValue(index);
+    return value.IsNull() ? 0.0 : value.AsDateTime();
 }
 
 Variant TCustomSQLDataSet::FieldValue(int index) {

@@ -50,7 +50,7 @@ protected:
     // Prepares the command on the connection (descendants make the text or call).
     virtual std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) = 0;
     // Which entry of Params each positional parameter of the command takes.
-    virtual std::vector<int> ParamBindings() const = 0;
+    virtual const std::vector<int>& ParamBindings() = 0;
     // Runs the command without opening a result, copies output parameter values back into
     // Params and gives the rows touched.
     int ExecuteCommand();

@@ -39,18 +39,26 @@ std::unique_ptr<IDbDriverCommand> TSQLQuery::CreateCommand(TSQLConnection& conne
     return connection.AcquireCommand(FParsed.Text);
 }
 
-std::vector<int> TSQLQuery::ParamBindings() const {
-    std::vector<int> bindings;
-    bindings.reserve(FParsed.ParamNames.size());
-    for (const std::string& name : FParsed.ParamNames) {
-        for (int i = 0; i < Params().Count(); ++i) {
-            if (dbtext::SameText(Params()[i].Name(), name)) {
-                bindings.push_back(i);
-                break;
-            }
-        }
+const std::vector<int>& TSQLQuery::ParamBindings() {
+    bool current = FBindings.size() == FParsed.ParamNames.size();
+    for (size_t i = 0; current && i < FBindings.size(); ++i) {
+        const int index = FBindings[i];
+        current = index < Params().Count() && &Params()[index] == FBoundParams[i];
     }
-    return bindings;
+    if (current)
+        return FBindings;
+    FBindings.clear();
+    FBoundParams.clear();
+    for (const std::string& name : FParsed.ParamNames) {
+        int index = 0;
+        while (index < Params().Count() && !dbtext::SameText(Params()[index].Name(), name))
+            ++index;
+        if (index == Params().Count())
+            DatabaseError("Parameter '" + name + "' not found");
+        FBindings.push_back(index);
+        FBoundParams.push_back(&Params()[index]);
+    }
+    return FBindings;
 }
 
 int TSQLQuery::ExecSQL(bool ExecDirect) {

@@ -26,7 +26,7 @@ public:
 
 protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
-    std::vector<int> ParamBindings() const override;
+    const std::vector<int>& ParamBindings() override;
 
 private:
     void QueryChanged();
@@ -34,4 +34,7 @@ private:
     TStringList FSQL;
     bool FParamCheck = true;
     TParsedSQL FParsed;
+    // ParamBindings as last worked out, with the params they were worked out for.
+    std::vector<int> FBindings;
+    std::vector<const TParam*> FBoundParams;
 };

@@ -36,9 +36,9 @@ std::unique_ptr<IDbDriverCommand> TSQLStoredProc::CreateCommand(TSQLConnection& 
     return connection.Driver().PrepareProc(FSchemaName, FStoredProcName, params);
 }
 
-std::vector<int> TSQLStoredProc::ParamBindings() const {
-    std::vector<int> bindings(static_cast<size_t>(Params().Count()));
+const std::vector<int>& TSQLStoredProc::ParamBindings() {
+    FBindings.resize(static_cast<size_t>(Params().Count()));
     for (int i = 0; i < Params().Count(); ++i)
-        bindings[static_cast<size_t>(i)] = i;
-    return bindings;
+        FBindings[static_cast<size_t>(i)] = i;
+    return FBindings;
 }

@@ -22,9 +22,10 @@ public:
 
 protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
-    std::vector<int> ParamBindings() const override;
+    const std::vector<int>& ParamBindings() override;
 
 private:
     std::string FStoredProcName;
     std::string FSchemaName;
+    std::vector<int> FBindings;
 };

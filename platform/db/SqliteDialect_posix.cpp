@@ -352,7 +352,8 @@ private:
         if (after < end && (IsWord(FTokens[after], "PERCENT") || IsWord(FTokens[after], "WITH")))
             CannotRun("TOP with PERCENT or WITH TIES", statement);
         limits.emplace_back(depth, " LIMIT " + count);
-        return j;
+        // The blank after the count goes with it.
+        return j + 1 < end && FTokens[j + 1].Kind == TTokenKind::Space ? j + 1 : j;
     }
 
     std::string Variable(const std::string& name, const std::string& statement) const {

@@ -190,8 +190,8 @@ private:
     bool FDone = true;
     mutable std::vector<TDbColumnInfo> FColumns;
     mutable bool FColumnsMade = false;
-    // Every column has a declared type, so the columns stay the same from one run to the next.
-    mutable bool FColumnsDeclared = false;
+    // Every column has a declared type, so the column list holds for every run.
+    mutable bool FColumnsFixed = false;
 };
 
 // A registered C++ procedure; its rows, if any, come from the command it leaves in the call.
@@ -356,8 +356,7 @@ void TSqliteCommand::RunStep(TPreparedStep& step, bool last) {
 void TSqliteCommand::Execute() {
     if (FConnection.Db() == nullptr)
         throw TDBXError(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
-    if (!FColumnsDeclared || FColumns.size() != static_cast<size_t>(ColumnCount()))
-        FColumnsMade = false;
+    FColumnsMade = FColumnsFixed;
     FPendingRow = false;
     FDone = true;
     FRowsAffected = 0;
@@ -373,18 +372,17 @@ void TSqliteCommand::MakeColumns() const {
     if (FColumnsMade)
         return;
     FColumns.clear();
-    FColumnsDeclared = true;
     sqlite3_stmt* s = Result();
     const int count = ColumnCount();
+    FColumnsFixed = true;
     for (int i = 0; i < count; ++i) {
         TDbColumnInfo info;
         info.Name = sqlite3_column_name(s, i);
         info.DataType = TypeOfDeclaration(sqlite3_column_decltype(s, i), info.Size);
-        if (info.DataType == ftUnknown) {
-            FColumnsDeclared = false;
+        FColumnsFixed = FColumnsFixed && info.DataType != ftUnknown;
+        if (info.DataType == ftUnknown)
             info.DataType =
                 FPendingRow ? TypeOfStorage(sqlite3_column_type(s, i), sqlite3_column_int64(s, i)) : ftString;
-        }
         FColumns.push_back(std::move(info));
     }
     FColumnsMade = true;
@@ -506,7 +504,8 @@ void TSqliteConnection::Open(const TStrings& params) {
     if (path.empty())
         throw TDBXError("Connection failure: no database file given (parameter Database)", 0);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);

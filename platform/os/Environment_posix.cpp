@@ -15,6 +15,8 @@ bool SetEnvironmentValue(const std::string& AName, const std::string& AValue) {
 }
 
 std::string ExpandEnvironmentText(const std::string& AText) {
+    // As Windows expands: a reference to an undefined variable is copied with both of its "%"
+    // and the scan goes on after it.
     std::string result;
     size_t pos = 0;
     while (pos < AText.size()) {
@@ -25,19 +27,10 @@ std::string ExpandEnvironmentText(const std::string& AText) {
             break;
         }
         result += AText.substr(pos, open - pos);
-        const std::optional<std::string> value = EnvironmentValue(AText.substr(open + 1, close - open - 1));
-        if (value && close > open + 1) {
-            result += *value;
-            pos = close + 1;
-        } else {
-            // Not a variable: the first "%" stays and the second may open the next reference.
-            result += '%';
-            pos = open + 1;
-            if (close == open + 1) {
-                result += '%';
-                pos = close + 1;
-            }
-        }
+        const std::string name = AText.substr(open + 1, close - open - 1);
+        const std::optional<std::string> value = name.empty() ? std::nullopt : EnvironmentValue(name);
+        result += value ? *value : AText.substr(open, close - open + 1);
+        pos = close + 1;
     }
     return result;
 }

@@ -2,10 +2,12 @@
 
 #include <vector>
 
-#include "platform/os/WinText.h"
+#include <windows.h>
+
+#include "platform/os/Win32Text.h"
 
 std::optional<std::string> EnvironmentValue(const std::string& AName) {
-    const std::wstring name = Utf8ToWide(AName);
+    const std::wstring name = ToWide(AName);
     SetLastError(ERROR_SUCCESS);
     const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
     if (size == 0)
@@ -13,15 +15,15 @@ std::optional<std::string> EnvironmentValue(const std::string& AName) {
                                                         : std::optional<std::string>(std::string());
     std::vector<wchar_t> buffer(size);
     const DWORD length = GetEnvironmentVariableW(name.c_str(), buffer.data(), size);
-    return WideToUtf8(buffer.data(), length);
+    return FromWide(std::wstring_view(buffer.data(), length));
 }
 
 bool SetEnvironmentValue(const std::string& AName, const std::string& AValue) {
-    return SetEnvironmentVariableW(Utf8ToWide(AName).c_str(), Utf8ToWide(AValue).c_str()) != 0;
+    return SetEnvironmentVariableW(ToWide(AName).c_str(), ToWide(AValue).c_str()) != 0;
 }
 
 std::string ExpandEnvironmentText(const std::string& AText) {
-    const std::wstring text = Utf8ToWide(AText);
+    const std::wstring text = ToWide(AText);
     const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
     if (size == 0)
         return AText;
@@ -29,5 +31,5 @@ std::string ExpandEnvironmentText(const std::string& AText) {
     const DWORD written = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), size);
     if (written == 0 || written > size)
         return AText;
-    return WideToUtf8(buffer.data(), written - 1);
+    return FromWide(std::wstring_view(buffer.data(), written - 1));
 }

@@ -1,6 +1,8 @@
 #include "platform/os/OSError.h"
 
-#include "platform/os/WinText.h"
+#include <windows.h>
+
+#include "platform/os/Win32Text.h"
 
 int LastOSErrorCode() {
     return static_cast<int>(GetLastError());
@@ -19,5 +21,5 @@ std::string SysErrorMessage(int ACode) {
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
                                 message.back() == L' ' || message.back() == L'.'))
         message.pop_back();
-    return WideToUtf8(message);
+    return FromWide(message);
 }

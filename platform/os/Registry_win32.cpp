@@ -1,6 +1,8 @@
 #include "platform/os/Registry.h"
 
-#include "platform/os/WinText.h"
+#include <windows.h>
+
+#include "platform/os/Win32Text.h"
 
 #include <vector>
 
@@ -48,8 +50,7 @@ private:
 };
 
 bool OpenPath(TRegistryRoot root, const std::string& path, REGSAM access, TKeyHandle& key) {
-    return RegOpenKeyExW(RootHandle(root), Utf8ToWide(path).c_str(), 0, access, key.Receive()) ==
-           ERROR_SUCCESS;
+    return RegOpenKeyExW(RootHandle(root), ToWide(path).c_str(), 0, access, key.Receive()) == ERROR_SUCCESS;
 }
 
 } // namespace
@@ -67,9 +68,8 @@ bool TRegistry::Open(const std::string& AKey, bool ACanCreate, bool AReadOnly) {
     TKeyHandle key;
     bool opened;
     if (ACanCreate)
-        opened =
-            RegCreateKeyExW(RootHandle(FRoot), Utf8ToWide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) == ERROR_SUCCESS;
+        opened = RegCreateKeyExW(RootHandle(FRoot), ToWide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) == ERROR_SUCCESS;
     else
         opened = OpenPath(FRoot, path, AReadOnly ? KEY_READ : KEY_ALL_ACCESS, key);
     if (!opened)
@@ -93,7 +93,7 @@ bool TRegistry::DeleteKey(const std::string& AKey) {
     const std::string path = Resolve(AKey);
     if (path.empty())
         return false;
-    return RegDeleteTreeW(RootHandle(FRoot), Utf8ToWide(path).c_str()) == ERROR_SUCCESS;
+    return RegDeleteTreeW(RootHandle(FRoot), ToWide(path).c_str()) == ERROR_SUCCESS;
 }
 
 namespace {
@@ -112,12 +112,12 @@ void TRegistry::GetKeyNames(TStrings& AList) {
         DWORD length = 256;
         if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
-        AList.Add(WideToUtf8(name, length));
+        AList.Add(FromWide(std::wstring_view(name, length)));
     }
 }
 
 bool TRegistry::ValueExists(const std::string& AName) {
-    return RegQueryValueExW(Current(FImpl->Key, FRoot), Utf8ToWide(AName).c_str(), nullptr, nullptr, nullptr,
+    return RegQueryValueExW(Current(FImpl->Key, FRoot), ToWide(AName).c_str(), nullptr, nullptr, nullptr,
                             nullptr) == ERROR_SUCCESS;
 }
 
@@ -130,13 +130,13 @@ void TRegistry::GetValueNames(TStrings& AList) {
         if (RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        AList.Add(WideToUtf8(name.data(), length));
+        AList.Add(FromWide(std::wstring_view(name.data(), length)));
     }
 }
 
 std::string TRegistry::ReadString(const std::string& AName) {
     const HKEY key = Current(FImpl->Key, FRoot);
-    const std::wstring name = Utf8ToWide(AName);
+    const std::wstring name = ToWide(AName);
     DWORD type = 0;
     DWORD bytes = 0;
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
@@ -147,14 +147,14 @@ std::string TRegistry::ReadString(const std::string& AName) {
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) !=
         ERROR_SUCCESS)
         throw ERegistryException("Failed to get data for '" + AName + "'");
-    return WideToUtf8(std::wstring(buffer.data()));
+    return FromWide(std::wstring(buffer.data()));
 }
 
 int32_t TRegistry::ReadInteger(const std::string& AName) {
     DWORD type = 0;
     DWORD value = 0;
     DWORD bytes = sizeof value;
-    if (RegQueryValueExW(Current(FImpl->Key, FRoot), Utf8ToWide(AName).c_str(), nullptr, &type,
+    if (RegQueryValueExW(Current(FImpl->Key, FRoot), ToWide(AName).c_str(), nullptr, &type,
                          reinterpret_cast<BYTE*>(&value), &bytes) != ERROR_SUCCESS)
         throw ERegistryException("Failed to get data for '" + AName + "'");
     if (type != REG_DWORD)
@@ -163,8 +163,8 @@ int32_t TRegistry::ReadInteger(const std::string& AName) {
 }
 
 void TRegistry::WriteString(const std::string& AName, const std::string& AValue) {
-    const std::wstring value = Utf8ToWide(AValue);
-    if (RegSetValueExW(Current(FImpl->Key, FRoot), Utf8ToWide(AName).c_str(), 0, REG_SZ,
+    const std::wstring value = ToWide(AValue);
+    if (RegSetValueExW(Current(FImpl->Key, FRoot), ToWide(AName).c_str(), 0, REG_SZ,
                        reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
         throw ERegistryException("Failed to set data for '" + AName + "'");
@@ -172,11 +172,11 @@ void TRegistry::WriteString(const std::string& AName, const std::string& AValue)
 
 void TRegistry::WriteInteger(const std::string& AName, int32_t AValue) {
     const DWORD value = static_cast<DWORD>(AValue);
-    if (RegSetValueExW(Current(FImpl->Key, FRoot), Utf8ToWide(AName).c_str(), 0, REG_DWORD,
+    if (RegSetValueExW(Current(FImpl->Key, FRoot), ToWide(AName).c_str(), 0, REG_DWORD,
                        reinterpret_cast<const BYTE*>(&value), sizeof value) != ERROR_SUCCESS)
         throw ERegistryException("Failed to set data for '" + AName + "'");
 }
 
 bool TRegistry::DeleteValue(const std::string& AName) {
-    return RegDeleteValueW(Current(FImpl->Key, FRoot), Utf8ToWide(AName).c_str()) == ERROR_SUCCESS;
+    return RegDeleteValueW(Current(FImpl->Key, FRoot), ToWide(AName).c_str()) == ERROR_SUCCESS;
 }

@@ -80,3 +80,7 @@ std::vector<TWindowHandle> TopLevelWindows() {
 std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle) {
     return std::nullopt;
 }
+
+bool ForceWindowToForeground(TWindowHandle) {
+    return false;
+}

@@ -1,11 +1,12 @@
 #include "platform/os/SystemInfo.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
 
 #include <vector>
 
-#include "platform/os/WinText.h"
+#include "platform/os/Win32Text.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::string ModuleFileName() {
         if (length == 0)
             return std::string();
         if (length < buffer.size())
-            return WideToUtf8(buffer.data(), length);
+            return FromWide(std::wstring_view(buffer.data(), length));
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -39,7 +40,7 @@ std::string CurrentUserName() {
     DWORD size = 256;
     if (!GetUserNameW(buffer, &size) || size == 0)
         return std::string();
-    return WideToUtf8(buffer, size - 1);
+    return FromWide(std::wstring_view(buffer, size - 1));
 }
 
 std::string ComputerName() {
@@ -47,7 +48,7 @@ std::string ComputerName() {
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     if (!GetComputerNameW(buffer, &size))
         return std::string();
-    return WideToUtf8(buffer, size);
+    return FromWide(std::wstring_view(buffer, size));
 }
 
 std::optional<std::string> TerminalClientName() {
@@ -69,7 +70,7 @@ std::optional<std::string> TerminalClientName() {
         DWORD bytes = 0;
         const int clientName = 10;
         if (query(nullptr, static_cast<DWORD>(-1), clientName, &buffer, &bytes) && buffer != nullptr)
-            result = WideToUtf8(std::wstring(buffer));
+            result = FromWide(buffer);
         if (buffer != nullptr && release != nullptr)
             release(buffer);
     }
@@ -91,7 +92,7 @@ std::string TempFolder() {
     const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
     if (length == 0 || length > MAX_PATH)
         return std::string();
-    return WideToUtf8(buffer, length);
+    return FromWide(std::wstring_view(buffer, length));
 }
 
 bool DebuggerAttached() {
@@ -99,7 +100,7 @@ bool DebuggerAttached() {
 }
 
 std::optional<TFileVersionResource> ReadFileVersionResource(const std::string& AFileName) {
-    const std::wstring name = Utf8ToWide(AFileName);
+    const std::wstring name = ToWide(AFileName);
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(name.c_str(), &handle);
     if (size == 0)
@@ -129,7 +130,7 @@ std::optional<TFileVersionResource> ReadFileVersionResource(const std::string& A
             const std::wstring path = prefix + key;
             if (VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<LPVOID*>(&text), &chars) &&
                 text != nullptr)
-                return WideToUtf8(std::wstring(text));
+                return FromWide(text);
             return std::string();
         };
         result.Comments = readValue(L"\\Comments");
@@ -166,10 +167,27 @@ std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle AWindow) {
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ProcessID == processId) {
             result = TProcessEntry{entry.th32ProcessID, entry.th32ParentProcessID, entry.cntThreads,
-                                   WideToUtf8(std::wstring(entry.szExeFile))};
+                                   FromWide(entry.szExeFile)};
             break;
         }
     }
     CloseHandle(snapshot);
     return result;
+}
+
+bool ForceWindowToForeground(TWindowHandle AWindow) {
+    HWND helper = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (helper != nullptr)
+        ShowWindow(helper, SW_SHOW);
+    INPUT clicks[2] = {};
+    clicks[0].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    clicks[1].type = INPUT_MOUSE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(2, clicks, sizeof(INPUT));
+    SetForegroundWindow(reinterpret_cast<HWND>(AWindow));
+    if (helper != nullptr)
+        DestroyWindow(helper);
+    return true;
 }

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string TrimBlanks(const std::string& s) {
     size_t first = 0;
@@ -21,7 +23,9 @@ std::string TrimBlanks(const std::string& s) {
     return s.substr(first, last - first);
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
@@ -71,7 +75,8 @@ void TIniFile::Parse(const std::string& text) {
             continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');
-            const std::string name = TrimBlanks(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            const std::string name =
+                TrimBlanks(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             FSections.push_back({name, {}});
             current = &FSections.back();
             continue;
@@ -79,7 +84,8 @@ void TIniFile::Parse(const std::string& text) {
         const size_t eq = line.find('=');
         if (current == nullptr || eq == std::string::npos)
             continue;
-        current->Entries.push_back({TrimBlanks(line.substr(0, eq)), Unquote(TrimBlanks(line.substr(eq + 1)))});
+        current->Entries.push_back(
+            {TrimBlanks(line.substr(0, eq)), Unquote(TrimBlanks(line.substr(eq + 1)))});
     }
 }
 
@@ -106,7 +112,9 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
     return entry == nullptr ? Default : entry->Value;
 }
 
-bool TIniFile::SectionExists(const std::string& Section) const { return FindSection(Section) != nullptr; }
+bool TIniFile::SectionExists(const std::string& Section) const {
+    return FindSection(Section) != nullptr;
+}
 
 bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
     return FindEntry(Section, Ident) != nullptr;

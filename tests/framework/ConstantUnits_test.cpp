@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LocaleFixture.h"
 #include "framework/util/CreditCardKL.h"
 #include "framework/util/CurrencyKL.h"
@@ -9,11 +11,15 @@
 
 namespace {
 
+TEST(DateTimeKL, RegistersWithTheUtilityUnits) {
+    const std::vector<std::string> names = UnitSequence().Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "DateTimeKL"), names.end());
+}
+
 TEST(DateTimeKL, FormatsComeFromTheLocaleAtStartUp) {
-    UnitSequence().Shutdown();
     {
         TLocaleScope locale("da-DK");
-        UnitSequence().Startup();
+        TDateTimeKLUnit::Initialization();
         FormatSettings() = LoadFormatSettingsProfile("en-US");
         EXPECT_EQ(DateFormatShort, "dd-mm-yyyy");
         EXPECT_EQ(DateFormatDayMonth, "dd-mm");
@@ -25,12 +31,12 @@ TEST(DateTimeKL, FormatsComeFromTheLocaleAtStartUp) {
         EXPECT_EQ(MonthNames[11], "December");
         EXPECT_EQ(DefaultLocaleId, 1030);
     }
-    UnitSequence().Shutdown();
+    TDateTimeKLUnit::Finalization();
     EXPECT_EQ(DateFormatShort, "");
     TLocaleScope locale("en-GB");
-    UnitSequence().Startup();
+    TDateTimeKLUnit::Initialization();
     EXPECT_EQ(DateFormatDayMonthYear, "dd/mm/yy");
-    UnitSequence().Shutdown();
+    TDateTimeKLUnit::Finalization();
     EXPECT_EQ(DateFormatYYYYMMDD, "yyyymmdd");
     EXPECT_EQ(DateFormatDDMMYYYY, "ddmmyyyy");
     EXPECT_EQ(DayNames[0], "Monday");

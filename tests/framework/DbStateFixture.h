@@ -1,7 +1,7 @@
 #pragma once
-// A real SQLite database and a settings file in a temporary folder, a fresh pool for each test,
-// and an observer of message 40 that allows reconnects (as the product's terminal observer does
-// while no night audit runs).
+// A real SQLite database and a settings file in a temporary folder, a fresh unit start-up for
+// each test, and an observer of message 40 that allows reconnects (as the product's terminal
+// observer does while no night audit runs). For POSIX builds, where the embedded driver exists.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,8 +19,10 @@
 #include "framework/data/Poolable.h"
 #include "framework/data/PoolableState.h"
 #include "framework/util/CorvaneBroadcaster.h"
+#include "framework/util/UnitController.h"
 #include "platform/db/DbFaultInjector.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 
 // A fault injector that also keeps every text sent to the database.
 class TRecordingDriver : public TDbFaultInjector {
@@ -67,24 +69,26 @@ protected:
         FSettings = (FFolder / "UserId.Sys").string();
         WriteSettings("[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" + FDatabase +
                       "\nUserName=sa\nPassWord=pw\n[Export]\nFolder=C:\\Export\n");
-        PoolableInitialization();
+        UnitSequence().Startup();
         ASSERT_NE(GetStatePool(), nullptr);
         GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
-        FAllowReconnect = GetCorvaneBroadcaster()->CreateAttached([this](TzoObserver*, int Msg, TObject* Data) {
-            if (Msg == CorvaneMsgStateReconnected)
-                static_cast<TDbState*>(Data)->SetReconnectAllowed(FReconnectAnswer);
-        });
+        FAllowReconnect =
+            GetCorvaneBroadcaster()->CreateAttached([this](TzoObserver*, int Msg, TObject* Data) {
+                if (Msg == CorvaneMsgStateReconnected)
+                    static_cast<TDbState*>(Data)->SetReconnectAllowed(FReconnectAnswer);
+            });
     }
 
     void TearDown() override {
         FAllowReconnect.reset();
-        PoolableFinalization();
-        PoolableInitialization();
+        UnitSequence().Shutdown();
         ResetClock();
         std::filesystem::remove_all(FFolder);
     }
 
-    void WriteSettings(const std::string& AText) const { std::ofstream(FSettings, std::ios::binary) << AText; }
+    void WriteSettings(const std::string& AText) const {
+        std::ofstream(FSettings, std::ios::binary) << AText;
+    }
 
     void RunOnDatabase(const std::string& ASql) const {
         sqlite3* db = nullptr;

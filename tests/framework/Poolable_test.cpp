@@ -5,10 +5,12 @@
 
 #include "framework/data/Poolable.h"
 #include "framework/util/SystemTL.h"
+#include "framework/util/UnitController.h"
 
 namespace {
 
-std::unique_ptr<TPoolMeta> Singleton(const std::string& AName, bool AShared, const std::string& APassword = "") {
+std::unique_ptr<TPoolMeta> Singleton(const std::string& AName, bool AShared,
+                                     const std::string& APassword = "") {
     auto meta = TPoolMetaFactory::Singleton(AName, AShared);
     meta->Params().Add("HostName=srv");
     if (!APassword.empty())
@@ -50,35 +52,41 @@ TEST(PoolMetaFactory, RangeAndSingletonRules) {
         {0, false, 0, 0, "no exception"},
         {2, false, 0, 0, "no exception"},
         {0, true, 30, 60, "no exception"},
-        {1, false, 0, 0, "ECorvaneException: TPoolMetaFactory.Range: Range can be 0 or >1. For one instance use Singleton."},
-        {-1, false, 0, 0, "ECorvaneException: TPoolMetaFactory.Range: Range can be 0 or >1. For one instance use Singleton."},
-        {0, false, 30, 0, "ECorvaneException: TPoolMetaFactory.Range: Periods can only be used with Recyclable."},
+        {1, false, 0, 0,
+         "ECorvaneException: TPoolMetaFactory.Range: Range can be 0 or >1. For one instance use Singleton."},
+        {-1, false, 0, 0,
+         "ECorvaneException: TPoolMetaFactory.Range: Range can be 0 or >1. For one instance use Singleton."},
+        {0, false, 30, 0,
+         "ECorvaneException: TPoolMetaFactory.Range: Periods can only be used with Recyclable."},
         {0, true, 60, 60,
-         "ECorvaneException: TPoolMetaFactory.Range: Expired items can not be defined with value less then minimum "
+         "ECorvaneException: TPoolMetaFactory.Range: Expired items can not be defined with value less then "
+         "minimum "
          "period to keep value."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MessageOf([&] { TPoolMetaFactory::Range("R", c.MaxCount, c.Recyclable, c.MinKeep, c.MaxExpire); }),
+        EXPECT_EQ(MessageOf([&] {
+                      TPoolMetaFactory::Range("R", c.MaxCount, c.Recyclable, c.MinKeep, c.MaxExpire);
+                  }),
                   c.Expected)
             << c.MaxCount << " " << c.MinKeep << " " << c.MaxExpire;
-    EXPECT_EQ(MessageOf([] { TPoolMetaFactory::Singleton("", true); }),
-              "ECorvaneException: TPoolMetaFactory.Singleton: Singleton items have to be marked with a unique "
-              "identifier name.");
+    EXPECT_EQ(
+        MessageOf([] { TPoolMetaFactory::Singleton("", true); }),
+        "ECorvaneException: TPoolMetaFactory.Singleton: Singleton items have to be marked with a unique "
+        "identifier name.");
 }
 
 TEST(Pool, IsASingletonThatEndsWithItsUnit) {
-    PoolableInitialization();
+    UnitSequence().Startup();
     TPool* pool = GetPool();
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(GetPool(), pool);
     EXPECT_EQ(MessageOf([] { TPool second; }),
               "Exception: TPool implementation is singleton. Only one instance permited.");
-    PoolableFinalization();
+    UnitSequence().Shutdown();
     EXPECT_EQ(GetPool(), nullptr);
-    PoolableInitialization();
+    UnitSequence().Startup();
     EXPECT_NE(GetPool(), nullptr);
-    PoolableFinalization();
-    PoolableInitialization();
+    UnitSequence().Shutdown();
 }
 
 TEST(PoolableCollection, SharedSingletonIsOneItemForEveryone) {
@@ -94,10 +102,11 @@ TEST(PoolableCollection, ReservedSingletonServesOneCallerAtATime) {
     TPoolableCollection list(5);
     TPoolableItem* reserved = Acquire(list, Singleton("Mine", false, "s3cret"));
     const std::string message = MessageOf([&] { Acquire(list, Singleton("Mine", false, "s3cret")); });
-    EXPECT_EQ(message, "ERangeError: TPoolableCollection.Get: TPoolMetaSingleton.IndexOf Reserved item in use: "
-                       "PoolItemMetaClass = TPoolMetaSingleton\rNew Item: InstanceName=Mine; InUse=1; "
-                       "Params:\rHostName=srv\r\nPassword=***\r\n\rPool Item: InstanceName=Mine; InUse=1; "
-                       "Params:\rHostName=srv\r\nPassword=***\r\n");
+    EXPECT_EQ(message,
+              "ERangeError: TPoolableCollection.Get: TPoolMetaSingleton.IndexOf Reserved item in use: "
+              "PoolItemMetaClass = TPoolMetaSingleton\rNew Item: InstanceName=Mine; InUse=1; "
+              "Params:\rHostName=srv\r\nPassword=***\r\n\rPool Item: InstanceName=Mine; InUse=1; "
+              "Params:\rHostName=srv\r\nPassword=***\r\n");
     EXPECT_EQ(message.find("s3cret"), std::string::npos);
     list.Return(reserved);
     EXPECT_FALSE(reserved->PoolMeta()->InUse());
@@ -129,9 +138,11 @@ TEST(PoolableCollection, CapacityOverflowListsTheItems) {
     TPoolableCollection list(2);
     Acquire(list, Singleton("One", false));
     Acquire(list, Singleton("Two", false));
-    EXPECT_EQ(MessageOf([&] { Acquire(list, Singleton("Three", false)); }),
-              "ERangeError: TPoolableCollection.Get: TPoolableCollection.Get: Capacity range overflow: Capacity = 2. "
-              "by PoolMetaClass = 'TPoolMetaSingleton' and item 'Three'.\rItems in pool collection: One, Two.");
+    EXPECT_EQ(
+        MessageOf([&] { Acquire(list, Singleton("Three", false)); }),
+        "ERangeError: TPoolableCollection.Get: TPoolableCollection.Get: Capacity range overflow: Capacity = "
+        "2. "
+        "by PoolMetaClass = 'TPoolMetaSingleton' and item 'Three'.\rItems in pool collection: One, Two.");
     EXPECT_EQ(list.Count(), 2);
 }
 

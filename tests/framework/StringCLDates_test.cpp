@@ -5,7 +5,10 @@
 
 namespace {
 
-const TDateTime March15 = EncodeDate(2014, 3, 15);
+// Built on first use: the date functions' own constants are not ready during static start-up.
+TDateTime March15() {
+    return EncodeDate(2014, 3, 15);
+}
 
 struct DateCase {
     const char* Input;
@@ -39,11 +42,11 @@ TEST(QualifyDate, CompletesShortFormsUnderBothProfiles) {
     for (const auto& c : cases) {
         {
             TLocaleScope locale("da-DK");
-            EXPECT_EQ(TString::QualifyDate(March15, c.Input, ""), c.Danish) << c.Input;
+            EXPECT_EQ(TString::QualifyDate(March15(), c.Input, ""), c.Danish) << c.Input;
         }
         {
             TLocaleScope locale("en-GB");
-            EXPECT_EQ(TString::QualifyDate(March15, c.Input, ""), c.British) << c.Input;
+            EXPECT_EQ(TString::QualifyDate(March15(), c.Input, ""), c.British) << c.Input;
         }
     }
 }
@@ -52,7 +55,7 @@ TEST(QualifyDate, UsesTheReferenceMonthAndTheResultFormat) {
     TLocaleScope locale("da-DK");
     EXPECT_EQ(TString::QualifyDate(EncodeDate(2014, 4, 10), "31", ""), "");
     EXPECT_EQ(TString::QualifyDate(EncodeDate(2016, 2, 1), "29", ""), "29-02-2016");
-    EXPECT_EQ(TString::QualifyDate(March15, "7", "yyyymmdd"), "20140307");
+    EXPECT_EQ(TString::QualifyDate(March15(), "7", "yyyymmdd"), "20140307");
 }
 
 TEST(QualifyTime, CompletesShortFormsUnderBothProfiles) {

@@ -32,6 +32,7 @@ TEST(ExplodeImplode, RoundTrip) {
         EXPECT_EQ(TString::Implode(c.Parts, U','), c.Text) << c.Text;
     }
     EXPECT_EQ(Length(TString::Implode({std::string(300, 'x'), "y"}, U';')), 257);
+    EXPECT_EQ(TString::Implode({"æ€", "ŵ"}, U';'), "æ€;?");
 }
 
 TEST(Lists, NumbersPositionsAndJoins) {

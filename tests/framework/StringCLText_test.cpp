@@ -24,7 +24,7 @@ TEST(FormatFullName, ComposesAfterThePattern) {
         {"L, F", "Anna", "", "", ", Anna"},
         {"x y z", "Anna", "Berg", "", "Anna Berg"},
         {"F F", "Anna", "Berg", "", "AnnaAnna"},
-        {"L;M;F;L", "Anna", "Berg", "Maria", "Berg;Maria;Anna"},
+        {"L;M;F;L", "Anna", "Berg", "Maria", "Berg;Maria;Anna;L"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TString::FormatFullName(c.Pattern, c.First, c.Last, c.Middle), c.Expected) << c.Pattern;
@@ -62,10 +62,11 @@ TEST(StripHTMLTags, KeepsTheVisibleText) {
         const char* Text;
     } cases[] = {
         {"", ""},
-        {"<p>Hello  <b>world</b></p>", "Hello <b>world"},
+        {"<p>Hello  <b>world</b></p>", "Helloworld"},
+        {"<p>one  two</p>", "one two"},
         {"<p>a\r\nb</p>", "ab"},
         {"x &lt;y&gt; &amp;&quot;&apos;", "x <y> &\"'"},
-        {"&amp;lt;", "<"},
+        {"&amp;lt;", "&lt;"},
         {"a <unterminated", "a"},
     };
     for (const auto& c : cases)

@@ -19,7 +19,8 @@ TEST(ValidCreditCard, DecidesByTheLastMatchingPrefixAndItsLengthRules) {
         {"378282246310005", true, "American Express"},
         {"3747 0000 0000 003", true, "American Express"},
         {"30569309025904", true, "Diners Club/Carte Blanche"},
-        {"5105105105105100", true, "Mastercard/Eurocard"},
+        {"5105105105105100", true, "Mastercard"},
+        {"5100000000000008", true, "Mastercard"}, // row 18 "5100" never decides: "51" comes later
         {"5500000000000004", true, "Mastercard"},
         {"6011111111111117", true, "Discover"},
         {"5019 7170 1010 3742", true, "Dankort"},

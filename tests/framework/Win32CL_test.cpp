@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/TempFolder.h"
+#include "platform/TempDir.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Registry.h"
 
@@ -19,12 +19,13 @@ TEST(TWin32CL, GivenTerminalNameIsReturnedAsItStands) {
 TEST(TWin32CL, TerminalDefaultsToTheComputerName) {
     const std::string computer = TWin32CL::GetCompName();
     const std::string terminal = TWin32CL::GetTerminal("");
-    if (computer.empty())
+    if (computer.empty()) {
         EXPECT_EQ(terminal, "DEFAULT");
-#ifndef _WIN32
-    else // no remote-desktop sessions here
+    } else {
+#ifndef _WIN32 // no remote-desktop sessions here
         EXPECT_EQ(terminal, computer);
 #endif
+    }
 }
 
 TEST(TWin32CL, ModuleNameIsThisProgram) {
@@ -39,7 +40,7 @@ TEST(TWin32CL, ExpansionThatDoesNotFitLeavesTheText) {
 }
 
 TEST(TWin32CL, WriteProbeReallyWritesAndCleansUp) {
-    TTempFolder folder;
+    TTempDir folder;
     const std::filesystem::path file = folder.Path() / "target.txt";
     std::ofstream(file) << "x";
 
@@ -54,7 +55,7 @@ TEST(TWin32CL, WriteProbeReallyWritesAndCleansUp) {
 }
 
 TEST(TWin32CL, FileWithoutVersionResourceGivesZeros) {
-    TTempFolder folder;
+    TTempDir folder;
     const std::filesystem::path file = folder.Path() / "plain.dll";
     std::ofstream(file) << "no resource here";
     for (const std::string& name : {file.string(), (folder.Path() / "missing.dll").string()}) {
@@ -69,11 +70,12 @@ TEST(TWin32CL, NoWindowForAnUnknownProgram) {
     EXPECT_EQ(TWin32CL::HandleFromExeFileName("no-such-program-4711.exe"), 0u);
 #ifndef _WIN32
     EXPECT_EQ(TWin32CL::ProcessEntryFromHandle(1), std::nullopt); // none, not some other process
+    EXPECT_FALSE(TWin32CL::ForceForegroundWindow(1));             // no windows to bring forward
 #endif
 }
 
 TEST(TWin32CL, SetEnvironmentVariableStoresInRegistryAndProcess) {
-    TTempFolder folder;
+    TTempDir folder;
     const std::string previous = RegistryFolder();
     SetRegistryFolder(folder.Name());
 

@@ -44,14 +44,14 @@ TEST_F(IniFileTest, ReadsAsTheProfileFunctionsDo) {
         const char* Expected;
     };
     const Case cases[] = {
-        {"Database", "ServerName", "(local)"},   // blanks around names and values dropped
-        {"database", "SERVERNAME", "(local)"},   // names are case-insensitive, the first key wins
+        {"Database", "ServerName", "(local)"},      // blanks around names and values dropped
+        {"database", "SERVERNAME", "(local)"},      // names are case-insensitive, the first key wins
         {"Database", "DatabaseName", "Hotel Main"}, // one pair of quotes removed
         {"Database", "Quoted", "x"},
-        {"Database", "Empty", ""},               // present but empty: not the default
-        {"Database", "Half", "\"open"},          // an unmatched quote stays
+        {"Database", "Empty", ""},      // present but empty: not the default
+        {"Database", "Half", "\"open"}, // an unmatched quote stays
         {"Online", "ServerName", "web"},
-        {"Database", "UserName", "default"},     // a later section of the same name is not read
+        {"Database", "UserName", "default"}, // a later section of the same name is not read
         {"Database", "; a comment", "default"},
         {"Missing", "ServerName", "default"},
     };

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/TempFolder.h"
+#include "platform/TempDir.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
         SetRegistryFolder(FPrevious);
     }
 
-    TTempFolder Folder;
+    TTempDir Folder;
     const std::string Base = "\\Software\\CorvaneTests";
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
 
 namespace {
@@ -146,9 +147,14 @@ TEST(Text, TrimAndCase) {
     EXPECT_EQ(UpperCase("abcæ"), "ABCæ");
     EXPECT_EQ(AnsiUpperCase("abcæøå"), "ABCÆØÅ");
     EXPECT_EQ(AnsiLowerCase("ÆØÅ XY"), "æøå xy");
+    EXPECT_EQ(AnsiUpperCase("a\xFF"
+                            "b\xC3"),
+              "A\xFF"
+              "B\xC3");
 }
 
 TEST(Text, LocaleCollation) {
+    const TFormatSettings saved = FormatSettings();
     FormatSettings() = LoadFormatSettingsProfile("da-DK");
     EXPECT_LT(AnsiCompareText("z", "æ"), 0);
     EXPECT_LT(AnsiCompareText("æ", "ø"), 0);
@@ -158,7 +164,7 @@ TEST(Text, LocaleCollation) {
     EXPECT_NE(AnsiCompareStr("abc", "ABC"), 0);
     FormatSettings() = LoadFormatSettingsProfile("en-GB");
     EXPECT_LT(AnsiCompareText("å", "b"), 0);
-    FormatSettings() = DefaultFormatSettings();
+    FormatSettings() = saved;
 }
 
 TEST(Text, CharacterIndexing) {
@@ -188,6 +194,23 @@ TEST(FormatSettingsProfiles, NamedProfiles) {
     EXPECT_EQ(LoadFormatSettingsProfile("en-GB").ShortDateFormat, "dd/mm/yyyy");
     EXPECT_EQ(LoadFormatSettingsProfile("en-US").DecimalSeparator, '.');
     EXPECT_THROW(LoadFormatSettingsProfile("xx"), EArgumentException);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Text, StringListsCompareCaseInsensitivelyByTheLocale) {
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings() = LoadFormatSettingsProfile("da-DK");
+    TStringList list;
+    for (const char* word : {"øl", "Æble", "zebra", "ål", "abe"})
+        list.Add(word);
+    list.Sort();
+    EXPECT_EQ(list.Text(), "abe\r\nzebra\r\nÆble\r\nøl\r\nål\r\n");
+    EXPECT_EQ(list.IndexOf("ÆBLE"), 2);
+    EXPECT_EQ(list.IndexOf("ØL"), 3);
+    FormatSettings() = saved;
 }
 
 } // namespace

@@ -55,8 +55,11 @@ TEST(Environment, ExpandsDefinedReferencesOnly) {
         const char* Text;
         const char* Expected;
     } cases[] = {
-        {"a%CORVANE_X%b", "aexb"},           {"%CORVANE_UNDEFINED%", "%CORVANE_UNDEFINED%"},
-        {"50% of %CORVANE_X%", "50% of ex"}, {"100%", "100%"},
+        {"a%CORVANE_X%b", "aexb"},
+        {"%CORVANE_UNDEFINED%", "%CORVANE_UNDEFINED%"},
+        {"50% of %CORVANE_X%", "50% of %CORVANE_X%"}, // "% of %" is the undefined one
+        {"%%CORVANE_X%", "%%CORVANE_X%"},
+        {"100%", "100%"},
         {"%CORVANE_X%%CORVANE_X%", "exex"},
     };
     for (const auto& c : cases)

@@ -1,6 +1,5 @@
 #pragma once
-// Fresh folders under the system's temporary folder, removed with everything in them: a plain
-// one, and one that is the current directory for the length of a test.
+// A temporary folder as current directory for the length of a test.
 
 #include <gtest/gtest.h>
 
@@ -9,27 +8,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-
-class TTempFolder {
-public:
-    TTempFolder() {
-        std::random_device random;
-        FPath = std::filesystem::temp_directory_path() / ("corvane-test-" + std::to_string(random()));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TTempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return FPath; }
-    std::string Name() const { return FPath.string(); }
-
-private:
-    std::filesystem::path FPath;
-};
 
 class TTempFolderTest : public ::testing::Test {
 protected:

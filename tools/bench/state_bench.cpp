@@ -14,6 +14,7 @@
 #include "framework/data/BaseX.h"
 #include "framework/data/Poolable.h"
 #include "framework/data/PoolableState.h"
+#include "framework/util/UnitController.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ long ReadThroughSqlite(sqlite3_stmt* AStatement, int AKind) {
     long sum = 0;
     while (sqlite3_step(AStatement) == SQLITE_ROW)
         sum += sqlite3_column_int(AStatement, 0) +
-               static_cast<long>(std::string(reinterpret_cast<const char*>(sqlite3_column_text(AStatement, 1))).size());
+               static_cast<long>(
+                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(AStatement, 1))).size());
     sqlite3_reset(AStatement);
     return sum;
 }
@@ -72,9 +74,10 @@ int main(int argc, char** argv) {
     const std::string database = (folder / "bench.db").string();
     const std::string settings = (folder / "UserId.Sys").string();
     CreateDatabase(database);
-    std::ofstream(settings) << "[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" << database << "\n";
+    std::ofstream(settings) << "[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" << database
+                            << "\n";
 
-    PoolableInitialization();
+    UnitSequence().Startup();
     GetStatePool()->Init(TPoolType::ptNormal, settings, "");
     const char* const select = "SELECT Id, Name FROM Items WHERE Kind = :Kind";
 
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
     TBaseQuery query(nullptr, state);
     query.SQL().SetText(select);
     int kind = 0;
-    const double queryRate = PerSecond(iterations, [&] { checksum += ReadThroughQuery(query, kind++ % kKinds); });
+    const double queryRate =
+        PerSecond(iterations, [&] { checksum += ReadThroughQuery(query, kind++ % kKinds); });
     query.Close();
     TXState::Drop(state, true, false);
 
@@ -105,11 +109,12 @@ int main(int argc, char** argv) {
     sqlite3_open(database.c_str(), &db);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT Id, Name FROM Items WHERE Kind = ?", -1, &statement, nullptr);
-    const double rawRate = PerSecond(iterations, [&] { checksum += ReadThroughSqlite(statement, kind++ % kKinds); });
+    const double rawRate =
+        PerSecond(iterations, [&] { checksum += ReadThroughSqlite(statement, kind++ % kKinds); });
     sqlite3_finalize(statement);
     sqlite3_close(db);
 
-    PoolableFinalization();
+    UnitSequence().Shutdown();
     std::filesystem::remove_all(folder);
 
     std::printf("iterations                         %d (rows per query: %d)\n", iterations, kRows / kKinds);

@@ -94,7 +94,7 @@ TEST_F(DbUserTest, SearchOrderFirstExistingFileWins) {
         if (std::string(c.Expected) == "given")
             expected = given;
         else if (*c.Expected != 0)
-            expected = std::string(c.Expected) == "app"   ? Folder("app/bin") + "..\\UserId.Sys"
+            expected = std::string(c.Expected) == "app"    ? Folder("app/bin") + "..\\UserId.Sys"
                        : std::string(c.Expected) == "home" ? FFolders.HomeFolder + "\\UserId.Sys"
                                                            : Folder(c.Expected) + "UserId.Sys";
         EXPECT_EQ(found, expected) << c.Expected;
@@ -118,17 +118,19 @@ TEST_F(DbUserTest, HomeFolderIsSearchedForTheFile) {
 
 TEST_F(DbUserTest, NoFileRaisesAndAddsNothing) {
     TDbUserCollection list;
-    EXPECT_EQ(MessageOf([&] { new TDbUserSys(&list, Folder("lib") + "missing.sys", TPoolType::ptNormal); }),
-              "Exception: TDbUserSys.Create.GetDbUserFilePath: UserID.sys file not found in folder, parent folder "
-              "or 'CORVANE_HOME' Env var!");
+    EXPECT_EQ(
+        MessageOf([&] { new TDbUserSys(&list, Folder("lib") + "missing.sys", TPoolType::ptNormal); }),
+        "Exception: TDbUserSys.Create.GetDbUserFilePath: UserID.sys file not found in folder, parent folder "
+        "or 'CORVANE_HOME' Env var!");
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.CurrentDbUser(), nullptr);
 }
 
 TEST_F(DbUserTest, PoolTypeSelectsTheKeys) {
-    const std::string file = Write("UserId.Sys", "[Database]\nServerName=[main]\nDatabaseName=[Hotel]\n"
-                                                 "IntDatabaseName=Interface\nUserName=clerk\nPassWord=[pw]\n"
-                                                 "Driver=sqlite\n[Online]\nServerName=web\nDatabaseName=Shop\n");
+    const std::string file =
+        Write("UserId.Sys", "[Database]\nServerName=[main]\nDatabaseName=[Hotel]\n"
+                            "IntDatabaseName=Interface\nUserName=clerk\nPassWord=[pw]\n"
+                            "Driver=sqlite\n[Online]\nServerName=web\nDatabaseName=Shop\n");
     struct Case {
         TPoolType Type;
         const char* Host;

@@ -4,6 +4,7 @@
 #include "framework/data/DbAdaptDBX.h"
 #include "framework/data/DbUser.h"
 #include "framework/util/SystemTL.h"
+#include "framework/util/UnitController.h"
 #include "platform/db/DbErrors.h"
 #include "platform/os/Registry.h"
 
@@ -26,9 +27,10 @@ TEST_F(ConnectionStateTest, ConnectionDefaultsFollowEveryOpen) {
     state.SetupConnection("1", params, false, 2000);
     TRecordingDriver& driver = TRecordingDriver::Install(*state.SQLConnection());
     const auto defaultsSent = [&] {
-        const int isolation =
-            driver.CountContaining("/*TPSQLConnection.SetConnectionDefaults*/SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
-        EXPECT_EQ(driver.CountContaining("/*TPSQLConnection.SetConnectionDefaults*/SET LOCK_TIMEOUT 2000"), isolation);
+        const int isolation = driver.CountContaining(
+            "/*TPSQLConnection.SetConnectionDefaults*/SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+        EXPECT_EQ(driver.CountContaining("/*TPSQLConnection.SetConnectionDefaults*/SET LOCK_TIMEOUT 2000"),
+                  isolation);
         return isolation;
     };
 
@@ -111,8 +113,10 @@ TEST_F(ConnectionStateTest, TransactionEndOnDeadConnection) {
     };
     const std::string lost = DbServerErrors::LostConnection;
     const Case cases[] = {
-        {true, "EBrokenConnectionException: TPSQLConnection.StateTransactionEnd: Broken connection (Commit failed)"},
-        {false, "EBrokenConnectionException: TPSQLConnection.StateTransactionEnd: Broken connection (Commit failed)"},
+        {true, "EBrokenConnectionException: TPSQLConnection.StateTransactionEnd: Broken connection (Commit "
+               "failed)"},
+        {false, "EBrokenConnectionException: TPSQLConnection.StateTransactionEnd: Broken connection (Commit "
+                "failed)"},
     };
     for (const Case& c : cases) {
         TXState* state = Reserved(c.Commit ? "DeadCommit" : "DeadRollback");
@@ -149,9 +153,10 @@ TEST_F(ConnectionStateTest, CommitOnDeadConnectionCarriesTheServerText) {
 TEST_F(ConnectionStateTest, ReconnectNeedsAnObserversConsent) {
     TXState* state = Reserved("Refused");
     FReconnectAnswer = false;
-    EXPECT_EQ(MessageOf([&] { state->Reconnect(); }),
-              "EBrokenConnectionException: TPSQLConnection.Reconnect: Reconnect not allowed while NightAudit or "
-              "Webupdate is running.");
+    EXPECT_EQ(
+        MessageOf([&] { state->Reconnect(); }),
+        "EBrokenConnectionException: TPSQLConnection.Reconnect: Reconnect not allowed while NightAudit or "
+        "Webupdate is running.");
     EXPECT_FALSE(state->GetConnected());
     EXPECT_EQ(state->TransactionCount(), -1);
     EXPECT_FALSE(state->IsAlive());
@@ -180,9 +185,10 @@ TEST_F(ConnectionStateTest, ReadOnlyStateCommitsNothing) {
 }
 
 TEST_F(ConnectionStateTest, CancelIsUnsupported) {
-    EXPECT_EQ(MessageOf([&] { Reserved("Cancel")->Cancel(); }),
-              "ECorvaneException: TPSQLConnection.Cancel: Unsupported method. DBX does not support asynchronuos "
-              "communication.");
+    EXPECT_EQ(
+        MessageOf([&] { Reserved("Cancel")->Cancel(); }),
+        "ECorvaneException: TPSQLConnection.Cancel: Unsupported method. DBX does not support asynchronuos "
+        "communication.");
 }
 
 TEST_F(ConnectionStateTest, ServerValuesAndLockTimeOut) {
@@ -248,16 +254,17 @@ TEST(NativeClientProbe, LowestRegisteredReleaseWins) {
     std::filesystem::create_directories(folder);
     const std::string oldFolder = RegistryFolder();
     SetRegistryFolder(folder);
-    DbAdaptDBXInitialization();
+    UnitSequence().Startup();
     EXPECT_EQ(VendorLib(), "");
     {
         TRegistry registry(rkLocalMachine);
         ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client 11.0", true));
         ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client 10.0", true));
     }
-    DbAdaptDBXInitialization();
+    UnitSequence().Shutdown();
+    UnitSequence().Startup();
     EXPECT_EQ(VendorLib(), "sqlncli10.dll");
-    DbAdaptDBXFinalization();
+    UnitSequence().Shutdown();
     EXPECT_EQ(VendorLib(), "");
     SetRegistryFolder(oldFolder);
     std::filesystem::remove_all(folder);

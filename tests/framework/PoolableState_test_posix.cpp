@@ -2,6 +2,7 @@
 
 #include "DbStateFixture.h"
 #include "framework/data/DbAdaptDBX.h"
+#include "framework/log/FileLog.h"
 #include "framework/util/SystemTL.h"
 
 namespace {
@@ -23,6 +24,52 @@ protected:
     std::unique_ptr<TzoObserver> FWatch;
     std::vector<TDbState*> FConnected;
 };
+
+// Keeps the parameter lists it is posted, as texts.
+class TRecordingLogger : public TFileLogger {
+public:
+    std::vector<std::string> Lines;
+
+protected:
+    void PostLogMessage(TLogEntryType, int, std::unique_ptr<TLogMessage> AMessage) override {
+        const auto* list = dynamic_cast<const TParameterList*>(AMessage.get());
+        ASSERT_NE(list, nullptr);
+        std::string line = list->Text;
+        for (size_t i = 0; i < list->ParamNameArray.size(); ++i) {
+            const TVarRec& value = list->ConstArray.at(i);
+            line += " " + list->ParamNameArray[i] + "=" +
+                    (value.VType() == vtUnicodeString ? value.VString() : std::to_string(value.VInteger()));
+        }
+        Lines.push_back(line);
+    }
+};
+
+TEST_F(StatePoolTest, LoggedSettingsCarryNoPassword) {
+    TRecordingLogger logger;
+    UnitSequence().Shutdown();
+    UnitSequence().Startup();
+    SetFileLoggerInstance(&logger);
+    GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
+    TXState* state = TXState::Get("Logged", nullptr, true, true);
+    TXState::Get("", state, true, false);
+    TXState::Drop(state, false, false);
+    SetFileLoggerInstance(nullptr);
+
+    ASSERT_EQ(logger.Lines.size(), 3u);
+    EXPECT_EQ(logger.Lines[0],
+              "TDbUserSys.Create.GetDbUserFilePath DbUserFileName=" + FSettings + " PoolType=0");
+    EXPECT_EQ(logger.Lines[1], "TStateCollection.Init ServerName=(local) DatabaseName=" + FDatabase);
+    EXPECT_EQ(logger.Lines[2], "TXState.Get State.InTransaction discovered, should not be possible! "
+                               "StateNameOld=  StateNameNew=Logged");
+    for (const std::string& line : logger.Lines)
+        EXPECT_EQ(line.find("pw"), std::string::npos) << line;
+}
+
+TEST_F(StatePoolTest, NoStateForTheAdoProvider) {
+    EXPECT_EQ(MessageOf([] { GetStatePool()->Get(TDbAccessProviderType::daptAdo); }),
+              "ECorvaneException: TStateItem.Create: No connection state for access provider 'Ado'.");
+    EXPECT_EQ(GetStatePool()->Count(), 0);
+}
 
 TEST_F(StatePoolTest, DefaultStateIsOneSharedReadOnlyState) {
     TXState* state = TXState::GetDefaultState();
@@ -53,7 +100,8 @@ TEST_F(StatePoolTest, RangeStatesAreMadeAnnouncedAndReused) {
 TEST_F(StatePoolTest, ReservedStateInUseIsRefusedWithoutThePassword) {
     TXState* state = TXState::Get("Mine", nullptr, false, true);
     const std::string message = MessageOf([] { TXState::Get("Mine", nullptr, false, true); });
-    EXPECT_EQ(message.rfind("ERangeError: TPoolableCollection.Get: TPoolMetaSingleton.IndexOf Reserved item in use", 0),
+    EXPECT_EQ(message.rfind(
+                  "ERangeError: TPoolableCollection.Get: TPoolMetaSingleton.IndexOf Reserved item in use", 0),
               0u)
         << message;
     EXPECT_NE(message.find("Password=***"), std::string::npos);
@@ -66,11 +114,12 @@ TEST_F(StatePoolTest, CapacityIsThirtyStates) {
     for (int i = 0; i < TStateCollection::kCapacity; ++i)
         TXState::Get("S" + std::to_string(i), nullptr, false, true);
     const std::string message = MessageOf([] { TXState::Get("S30", nullptr, false, true); });
-    EXPECT_EQ(message.rfind("ERangeError: TPoolableCollection.Get: TStateCollection.Get: Capacity range overflow: "
-                            "Capacity = 30. by PoolMetaClass = 'TPoolMetaSingleton' and item 'S30'.\rItems in "
-                            "pool collection: S0, S1, ",
-                            0),
-              0u)
+    EXPECT_EQ(
+        message.rfind("ERangeError: TPoolableCollection.Get: TStateCollection.Get: Capacity range overflow: "
+                      "Capacity = 30. by PoolMetaClass = 'TPoolMetaSingleton' and item 'S30'.\rItems in "
+                      "pool collection: S0, S1, ",
+                      0),
+        0u)
         << message;
     EXPECT_EQ(GetStatePool()->Count(), 30);
 }
@@ -78,7 +127,8 @@ TEST_F(StatePoolTest, CapacityIsThirtyStates) {
 TEST_F(StatePoolTest, ReturnInsideATransactionIsRefused) {
     TXState* state = TXState::Get("Busy", nullptr, true, true);
     EXPECT_EQ(MessageOf([&] { GetStatePool()->Return(state); }),
-              "ECorvaneException: TStateCollection.Return: You cannot drop a state (Busy) which is in a transaction!");
+              "ECorvaneException: TStateCollection.Return: You cannot drop a state (Busy) which is in a "
+              "transaction!");
     EXPECT_TRUE(state->PoolStateItem()->PoolMeta()->InUse());
     TXState::Drop(state, true, false);
     EXPECT_FALSE(state->PoolStateItem()->PoolMeta()->InUse());
@@ -131,10 +181,10 @@ TEST_F(StatePoolTest, GetWithTransactionRollsBackALeftOverOne) {
 }
 
 TEST_F(StatePoolTest, FailedConnectLeavesNothingInUse) {
-    WriteSettings("[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" + (FFolder / "missing" / "x.db").string() +
-                  "\n");
-    PoolableFinalization();
-    PoolableInitialization();
+    WriteSettings("[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" +
+                  (FFolder / "missing" / "x.db").string() + "\n");
+    UnitSequence().Shutdown();
+    UnitSequence().Startup();
     GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
     EXPECT_NE(MessageOf([] { TXState::Get("Fails", nullptr, false, true); }), "no exception");
     EXPECT_EQ(GetStatePool()->Count(), 0);
@@ -203,7 +253,7 @@ TEST_F(StatePoolTest, PoolDestructionIsAnnounced) {
     });
     TStateCollection* pool = GetStatePool();
     TXState::GetDefaultState();
-    PoolableFinalization();
+    UnitSequence().Shutdown();
     EXPECT_EQ(seen, pool);
     EXPECT_EQ(GetStatePool(), nullptr);
     EXPECT_EQ(TXState::GetDefaultState(), nullptr);
