@@ -355,6 +355,23 @@ TEST_F(SqliteTest, RegisteredServerRoutinesRun) {
     proc.ExecProc();
     EXPECT_EQ(proc.Params().ParamByName("Next").AsInteger(), 42);
 
+    RegisterServerProcedure("CustomersFrom", [](TDbProcedureCall& call) {
+        call.ResultSet =
+            call.Connection.Prepare("SELECT CustomerNumber FROM Customer WHERE CustomerNumber >= ?");
+        call.ResultSet->BindParam(0, call.Values[0], ftInteger);
+    });
+    Connection->ExecuteDirect("INSERT INTO Customer (CustomerNumber) VALUES (5)");
+    Connection->ExecuteDirect("INSERT INTO Customer (CustomerNumber) VALUES (6)");
+    TSQLStoredProc rows;
+    rows.SetSQLConnection(connection.get());
+    rows.SetStoredProcName("CustomersFrom");
+    rows.Params().CreateParam(ftInteger, "From", ptInput).SetAsInteger(6);
+    rows.Open();
+    EXPECT_EQ(rows.RecordCount(), 1);
+    EXPECT_EQ(rows.Fields()[0].AsInteger(), 6);
+    rows.Close();
+    UnregisterServerRoutine("CustomersFrom");
+
     proc.SetStoredProcName("NoSuchProcedure");
     try {
         proc.ExecProc();
