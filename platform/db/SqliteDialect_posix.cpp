@@ -178,7 +178,7 @@ private:
             if (rollback && IsWord(verb, "ROLLBACK"))
                 return TSqliteStep{TSqliteStep::TKind::RollbackTo, name.Text, 0, 0};
         }
-        CannotRun("Unknown savepoint batch", FSql);
+        return std::nullopt;
     }
 
     // The SET options and transaction statements; nullopt for any other statement.

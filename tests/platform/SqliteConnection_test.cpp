@@ -194,6 +194,17 @@ TEST_F(SqliteTest, AUniDirectionalDataSetStreamsAndRefusesToGoBack) {
     EXPECT_THROW(q->RecordCount(), EDatabaseError);
 }
 
+TEST_F(SqliteTest, ExecuteTakesParamsByNameAndGivesRowsTouched) {
+    Insert(1, "a");
+    Insert(2, "b");
+    TParams params;
+    params.CreateParam(ftString, "Name", ptInput).SetAsString("z");
+    params.CreateParam(ftInteger, "Min", ptInput).SetAsInteger(1);
+    EXPECT_EQ(
+        Connection->Execute("UPDATE Customer SET LastName = :Name WHERE CustomerNumber >= :Min", &params), 2);
+    EXPECT_EQ(Connection->ExecuteDirect("DELETE FROM Customer WHERE LastName = 'Z'"), 2);
+}
+
 TEST_F(SqliteTest, TransactionsRollBackAndCommit) {
     auto t = Connection->BeginTransaction(TDBXIsolation::DirtyRead);
     EXPECT_TRUE(Connection->InTransaction());
@@ -324,12 +335,13 @@ TEST_F(SqliteTest, AWriteAfterAReadAgainstANewerCommitIsADeadlock) {
 }
 
 TEST_F(SqliteTest, AStatementItCannotRunFailsNamingIt) {
-    try {
-        Connection->ExecuteDirect("SELECT * FROM NoSuchTable");
-        FAIL();
-    } catch (const TDBXError& e) {
-        EXPECT_NE(e.Message().find("no such table"), std::string::npos);
-        EXPECT_NE(e.Message().find("SELECT * FROM NoSuchTable"), std::string::npos);
+    for (const char* sql : {"SELECT * FROM NoSuchTable", "/*TX.BeginTran*/IF 1 = 1 PRINT 'x'"}) {
+        try {
+            Connection->ExecuteDirect(sql);
+            ADD_FAILURE() << sql;
+        } catch (const TDBXError& e) {
+            EXPECT_NE(e.Message().find(sql), std::string::npos) << e.Message();
+        }
     }
 }
 

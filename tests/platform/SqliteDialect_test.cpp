@@ -95,7 +95,7 @@ TEST(SqliteDialectTest, SplitsBatchesIntoStatements) {
 
 TEST(SqliteDialectTest, TextsItCannotTranslateFailNamingTheStatement) {
     for (const char* sql : {"SET NOCOUNT ON", "SELECT @@servername", "SELECT TOP 10 PERCENT a FROM T",
-                            "/*X.BeginTran*/IF 1=1 PRINT 'x'", "SELECT TOP (?) a FROM T"}) {
+                            "SELECT TOP (?) a FROM T"}) {
         try {
             TSqliteDialect::Translate(sql, 51);
             ADD_FAILURE() << sql;
