@@ -249,13 +249,14 @@ TEST_F(SqliteTest, SavepointBatchesRollBackToTheNewestSavepoint) {
 }
 
 TEST_F(SqliteTest, ServerVariablesAndFunctions) {
-    auto q = Query("SELECT @@spid, @@trancount, getdate(), IsNull(NULL, 'd'), space(3) + 'x', len('abc')");
+    auto q = Query("SELECT @@spid, @@trancount, getdate(), IsNull(NULL, 'd'), space(3), len('abc')");
     q->Open();
     const int spid = q->Fields()[0].AsInteger();
     EXPECT_GT(spid, 0);
     EXPECT_EQ(q->Fields()[1].AsInteger(), 0);
     EXPECT_NEAR(q->Fields()[2].AsDateTime(), Now(), 1.0 / 24 / 60);
     EXPECT_EQ(q->Fields()[3].AsString(), "d");
+    EXPECT_EQ(q->Fields()[4].AsString(), "   ");
     EXPECT_EQ(q->Fields()[5].AsInteger(), 3);
     q->Close();
     q->Open();
