@@ -135,6 +135,10 @@ std::size_t Utf8PrefixBytes(std::string_view utf8, std::size_t count) {
     static constexpr std::string_view kEncodedReplacement = "\xEF\xBF\xBD";
     std::size_t pos = 0;
     for (std::size_t n = 0; n < count && pos < utf8.size(); ++n) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const std::size_t start = pos;
         if (DecodeUtf8(utf8, pos) == kReplacement && utf8.substr(start, pos - start) != kEncodedReplacement) {
             return std::string_view::npos;
