@@ -214,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, CopyRanges,
                          ::testing::Values(TCopyCase{"Reversed", "abcdef", 3, 2, ""},
                                            TCopyCase{"PastTheEnd", "abc", 2, 10, "bc"},
                                            TCopyCase{"NonAscii", "æøåÆØÅ", 2, 4, "øåÆ"},
-                                           TCopyCase{"Empty", "", 1, 5, ""}),
+                                           TCopyCase{"Empty", "", 1, 5, ""},
+                                           TCopyCase{"Malformed", "a\xFFxy", 2, 3, "\xEF\xBF\xBDx"},
+                                           TCopyCase{"Replacement", "x\xEF\xBF\xBDy", 2, 2, "\xEF\xBF\xBD"}),
                          [](const auto& Info) { return Info.param.Name; });
 
 TEST(TextRoutines, CutAndFillByCharacters) {
@@ -222,6 +224,9 @@ TEST(TextRoutines, CutAndFillByCharacters) {
     EXPECT_EQ(RightChars("xæøå", 2), "øå");
     EXPECT_EQ(LeftChars("æøåabc", 4), "æøåa");
     EXPECT_EQ(LeftChars("ab", 5), "ab");
+    EXPECT_EQ(LeftAligned("æø", 4), "æø  ");
+    EXPECT_EQ(LeftAligned("abcdef", 3), "abc");
+    EXPECT_EQ(LeftAligned("a\xFF", 3), "a\xEF\xBF\xBD ");
     EXPECT_EQ(FillString(' ', 3), "   ");
     EXPECT_EQ(FillString('0', 300), std::string(255, '0'));
     EXPECT_EQ(FillString('x', -1), "");
