@@ -11,7 +11,27 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${CORVANE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
+# corvane_leave_out_tests(<reason> <pattern>...): test sources (regular expressions on their path
+# below tests/) that corvane_test leaves out of this build, each set of them for one reason.
+set(CORVANE_TESTS_LEFT_OUT)
+function(corvane_leave_out_tests reason)
+  file(GLOB_RECURSE candidates RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(pattern IN LISTS ARGN)
+    set(matched ${candidates})
+    list(FILTER matched INCLUDE REGEX "^${pattern}$")
+    foreach(file IN LISTS matched)
+      message(STATUS "Left out of the Windows tests: tests/${file} (${reason})")
+    endforeach()
+  endforeach()
+  set(CORVANE_TESTS_LEFT_OUT ${CORVANE_TESTS_LEFT_OUT} ${ARGN} PARENT_SCOPE)
+endfunction()
+
 if(WIN32)
+  corvane_leave_out_tests("needs SQLite, which the Windows build does not have"
+    "platform/Sqlite[A-Za-z]*_test\\.cpp"
+    "framework/(BaseX|DbAdaptDBX|PoolableState)_test\\.cpp"
+    "schema/SchemaDDL_test\\.cpp")
   # libgcc, libstdc++ and winpthread go into each test executable.
   add_link_options(-static)
 endif()
