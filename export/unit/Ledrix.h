@@ -1,0 +1,39 @@
+#pragma once
+// The export unit: the bodies of the host's eighteen exports. Each takes the host's record (or,
+// for the Set...Vars pair, the address of a cell holding the record's address) and never lets an
+// exception out: a failure is written to the daily log and reported by the result.
+
+#include <cstdint>
+
+namespace Ledrix {
+
+// When True, the unit's start-up and shut-down write an Info line to the daily log.
+extern bool InfoLogging;
+
+void Initialization();
+void Finalization();
+
+bool SetBookKeepingVars(void* RecordCell, std::int32_t Unused) noexcept;
+bool OpenBookKeepingFile(void* Record) noexcept;
+bool WriteBookKeepingHeader(void* Record) noexcept;
+bool WriteBookKeepingLine(void* Record) noexcept;
+bool WriteBookKeepingFooter(void* Record) noexcept;
+bool CloseBookKeepingFile(void* Record) noexcept;
+
+bool SetInvoiceVars(void* RecordCell, std::int32_t Unused) noexcept;
+bool OpenInvoiceFile(void* Record) noexcept;
+bool WriteInvoiceHeader(void* Record) noexcept;
+bool WriteInvoiceLine(void* Record) noexcept;
+bool WriteInvoiceFooter(void* Record) noexcept;
+bool CloseInvoiceFile(void* Record) noexcept;
+
+bool OpenCustomerFile(void* Record) noexcept;
+bool WriteCustomerHeader(void* Record) noexcept;
+bool WriteCustomerLine(void* Record) noexcept;
+bool WriteCustomerFooter(void* Record) noexcept;
+bool CloseCustomerFile(void* Record) noexcept;
+
+// "." for ",", and "," for any other character.
+char16_t GetDecSep(char16_t Ch) noexcept;
+
+} // namespace Ledrix

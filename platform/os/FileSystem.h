@@ -1,0 +1,44 @@
+#pragma once
+// Files and folders by name. Names are in the system's form, with "\" between folders; on POSIX
+// they are converted at this border ("\" becomes "/", and a leading "\" is the root folder).
+// Error codes are in the Windows numbering on both platforms (2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 112 disk full, ...).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The operating system's form of a name in the system's form.
+std::string NativePath(std::string_view path);
+// The system's form of a name the operating system gave.
+std::string SystemPath(std::string_view nativePath);
+
+bool FileExists(const std::string& path);
+// Links are followed.
+bool DirectoryExists(const std::string& path);
+// Creates the folder and every missing parent; False when it does not exist afterwards.
+bool ForceDirectories(const std::string& path);
+bool DeleteFile(const std::string& path);
+// Fails when the new name exists already.
+bool RenameFile(const std::string& oldName, const std::string& newName);
+
+// A file opened for writing bytes. Each operation returns 0 or an error code.
+class TOSFile {
+public:
+    TOSFile() = default;
+    ~TOSFile();
+    TOSFile(const TOSFile&) = delete;
+    TOSFile& operator=(const TOSFile&) = delete;
+
+    // Creates the file, or empties it when it exists.
+    int Create(const std::string& path);
+    // Opens an existing file for writing at its end.
+    int OpenAppend(const std::string& path);
+    int Write(std::string_view bytes);
+    int Close();
+    bool IsOpen() const { return FHandle != kNoHandle; }
+
+private:
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t FHandle = kNoHandle;
+};

@@ -1,0 +1,5 @@
+#pragma once
+// The calling thread's window messages.
+
+// Handles the messages that are waiting, then returns. Without a window system it does nothing.
+void ProcessMessages();

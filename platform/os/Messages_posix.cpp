@@ -1,0 +1,3 @@
+#include "platform/os/Messages.h"
+
+void ProcessMessages() {}

@@ -1,0 +1,120 @@
+#include "platform/rtl/TextFile.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+constexpr int kFileNotAssigned = 102;
+constexpr int kFileNotOpen = 103;
+
+std::string InOutErrorMessage(int code) {
+    switch (code) {
+    case 2:
+        return "File not found";
+    case 3:
+        return "Invalid filename";
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "File access denied";
+    case 100:
+        return "Read beyond end of file";
+    case 101:
+        return "Disk full";
+    case 106:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(code);
+    }
+}
+
+} // namespace
+
+void RaiseInOutError(int code) {
+    throw EInOutError(InOutErrorMessage(code), code);
+}
+
+TTextFile::~TTextFile() {
+    if (IsOpen()) {
+        FFile.Close();
+    }
+}
+
+void TTextFile::Assign(std::string fileName) {
+    if (IsOpen()) {
+        FFile.Close();
+    }
+    FFileName = std::move(fileName);
+    FBuffer.clear();
+    FMode = TMode::Closed;
+}
+
+void TTextFile::Rewrite() {
+    Open(false);
+}
+
+void TTextFile::Append() {
+    Open(true);
+}
+
+void TTextFile::Open(bool append) {
+    if (FMode == TMode::Unassigned) {
+        RaiseInOutError(kFileNotAssigned);
+    }
+    if (IsOpen()) {
+        Close();
+    }
+    const int error = append ? FFile.OpenAppend(FFileName) : FFile.Create(FFileName);
+    if (error != 0) {
+        RaiseInOutError(error);
+    }
+    FBuffer.clear();
+    FMode = TMode::Output;
+}
+
+void TTextFile::CheckOutput() const {
+    if (!IsOpen()) {
+        RaiseInOutError(kFileNotOpen);
+    }
+}
+
+void TTextFile::Write(std::string_view text) {
+    CheckOutput();
+    FBuffer += Utf8ToAnsi(text);
+    if (FBuffer.size() >= kBufferSize) {
+        WriteBuffer();
+    }
+}
+
+void TTextFile::Writeln(std::string_view text) {
+    Write(text);
+    Write("\r\n");
+}
+
+void TTextFile::Flush() {
+    CheckOutput();
+    WriteBuffer();
+}
+
+void TTextFile::WriteBuffer() {
+    const int error = FFile.Write(FBuffer);
+    FBuffer.clear();
+    if (error != 0) {
+        RaiseInOutError(error);
+    }
+}
+
+void TTextFile::Close() {
+    CheckOutput();
+    const int writeError = FFile.Write(FBuffer);
+    FBuffer.clear();
+    const int closeError = FFile.Close();
+    FMode = TMode::Closed;
+    if (writeError != 0) {
+        RaiseInOutError(writeError);
+    }
+    if (closeError != 0) {
+        RaiseInOutError(closeError);
+    }
+}

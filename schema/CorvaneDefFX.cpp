@@ -1,0 +1,26 @@
+#include "schema/CorvaneDefFX.h"
+
+#include "framework/data/CorvaneSchema.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<TCorvaneDef> CorvaneDefInstance;
+}
+
+void CorvaneDefFX::Initialization() {
+    if (CorvaneDefInstance) {
+        return;
+    }
+    CorvaneDefInstance = std::make_unique<TCorvaneDef>();
+    SetCorvaneSchema(CorvaneDefInstance.get());
+}
+
+void CorvaneDefFX::Finalization() {
+    SetCorvaneSchema(nullptr);
+    CorvaneDefInstance.reset();
+}
+
+const TCorvaneDef* CorvaneDef() {
+    return CorvaneDefInstance.get();
+}

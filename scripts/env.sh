@@ -1,0 +1,11 @@
+# Shared settings of the build scripts; sourced, not run.
+# The compiler cache lives outside the work tree so fresh clones reuse it.
+if [ -z "${CCACHE_DIR:-}" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    export CCACHE_DIR=/var/cache/ccache
+  else
+    export CCACHE_DIR="$HOME/.cache/ccache"
+  fi
+fi
+mkdir -p "$CCACHE_DIR"
+BUILD_DIR="${BUILD_DIR:-build}"
