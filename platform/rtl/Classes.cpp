@@ -1,21 +1,14 @@
 #include "platform/rtl/Classes.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
 int CompareNoCase(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return AnsiCompareText(a, b);
 }
 
 bool NeedsQuotes(const std::string& s, char delimiter, char quoteChar, bool strict) {

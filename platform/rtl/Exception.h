@@ -31,6 +31,7 @@ CORVANE_DECLARE_EXCEPTION(EAbort, Exception);
 CORVANE_DECLARE_EXCEPTION(EConvertError, Exception);
 CORVANE_DECLARE_EXCEPTION(EArgumentException, Exception);
 CORVANE_DECLARE_EXCEPTION(EListError, Exception);
+CORVANE_DECLARE_EXCEPTION(ERangeError, Exception);
 CORVANE_DECLARE_EXCEPTION(EIntOverflow, Exception);
 CORVANE_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 CORVANE_DECLARE_EXCEPTION(EVariantError, Exception);

@@ -1,11 +1,17 @@
 #pragma once
 // The locale-dependent formats of the run-time: separators, date and time patterns, names.
 // FormatSettings() is the process's current set; locale profiles replace it as a whole.
+//
+// Profiles: "da-DK" (the default: the member defaults below), "en-GB" and "en-US". The process
+// starts with the profile named by the environment variable CORVANE_LOCALE, and with "da-DK"
+// when the variable is unset or names no profile.
 
 #include <array>
 #include <string>
 
 struct TFormatSettings {
+    // The locale whose rules the locale-aware case and comparison functions follow.
+    std::string LocaleName = "da-DK";
     char DecimalSeparator = ',';
     char ThousandSeparator = '.';
     char DateSeparator = '-';
@@ -37,3 +43,7 @@ const TFormatSettings& DefaultFormatSettings();
 
 // The process's current settings; code that changes them affects every later conversion.
 TFormatSettings& FormatSettings();
+
+// The settings of a named profile; EArgumentException for a name that is not one.
+TFormatSettings LoadFormatSettingsProfile(const std::string& name);
+bool IsFormatSettingsProfile(const std::string& name);

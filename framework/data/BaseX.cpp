@@ -1,0 +1,159 @@
+#include "framework/data/BaseX.h"
+
+#include "framework/data/PoolableState.h"
+#include "framework/log/FileLog.h"
+#include "framework/util/SystemTL.h"
+
+// ---- TXState
+
+TXState* TXState::GetDefaultState() {
+    TStateCollection* pool = GetStatePool();
+    return pool == nullptr ? nullptr : pool->Get(TDbAccessProviderType::daptDbx);
+}
+
+TXState* TXState::Get(const std::string& AStateName, TXState* AState, bool AStartTransaction, bool Reserved) {
+    TXState* state = AState;
+    if (state == nullptr) {
+        TStateCollection* pool = GetStatePool();
+        if (pool == nullptr)
+            return nullptr;
+        state = pool->Get(AStateName, Reserved, TDbAccessProviderType::daptDbx);
+    }
+    if (AStartTransaction) {
+        if (state->InTransaction()) {
+            if (FileLoggerInstance() != nullptr && state->PoolStateItem() != nullptr) {
+                const TPoolMeta* meta = state->PoolStateItem()->PoolMeta();
+                FileLoggerInstance()->Add(
+                    letError, "TXState.Get State.InTransaction discovered, should not be possible!",
+                    "StateNameOld, StateNameNew", {meta->InstanceNameOld(), meta->InstanceName()}, ppsBasic);
+            }
+            state->RollBack();
+        }
+        state->BeginTrans();
+    }
+    return state;
+}
+
+void TXState::Drop(TXState* AState, bool ACommit, bool AKeepConnection) {
+    if (AState == nullptr || AState->Title() == TStateCollection::kDefaultStateName)
+        return;
+    const auto returnState = [&] {
+        if (AKeepConnection)
+            return;
+        if (TStateCollection* pool = GetStatePool())
+            pool->Return(AState);
+    };
+    try {
+        if (AState->InTransaction()) {
+            if (ACommit) {
+                if (!AState->IsAlive()) {
+                    AState->DiscardTransaction();
+                    throw EBrokenConnectionException("TXState", "Drop", "Broken connection (Commit failed)");
+                }
+                AState->Commit();
+            } else if (AState->IsAlive()) {
+                AState->RollBack();
+            } else {
+                AState->DiscardTransaction();
+            }
+        }
+    } catch (...) {
+        returnState();
+        throw;
+    }
+    returnState();
+}
+
+void TXState::StartTransaction(const std::string& /*AStateName*/) {
+    if (!IsAlive())
+        Reconnect();
+    BeginTrans();
+}
+
+// ---- TBaseQuery
+
+TBaseQuery::TBaseQuery(TComponent* AOwner) : TBaseQuery(AOwner, nullptr) {}
+
+TBaseQuery::TBaseQuery(TComponent* AOwner, TXState* AState) : TSQLQuery(AOwner) {
+    TBaseQuery::SetState(AState != nullptr ? AState : TXState::GetDefaultState());
+    FActive = false;
+}
+
+TBaseQuery::~TBaseQuery() {
+    FActive = false;
+    if (FState != nullptr)
+        FState->RemoveFreeNotification(this);
+}
+
+void TBaseQuery::Notification(TComponent* AComponent, TOperation operation) {
+    if (operation == TOperation::opRemove && AComponent == FState)
+        FState = nullptr;
+    TSQLQuery::Notification(AComponent, operation);
+}
+
+void TBaseQuery::BindConnection(TSQLConnection* AConnection, bool ARePrepare) {
+    TSQLQuery::SetSQLConnection(AConnection);
+    if (ARePrepare)
+        SetPrepared(true);
+}
+
+void TBaseQuery::SetState(TXState* Value) {
+    if (Value == nullptr) {
+        if (FState != nullptr)
+            FState->RemoveFreeNotification(this);
+        FState = nullptr;
+        return;
+    }
+    TSQLConnection* connection = Value->SQLConnection();
+    if (connection != SQLConnection()) {
+        const bool rePrepare = Prepared();
+        if (rePrepare)
+            SetPrepared(false);
+        try {
+            BindConnection(connection, rePrepare);
+        } catch (const std::exception&) {
+            if (!Value->IsAlive()) {
+                Value->Reconnect();
+                BindConnection(Value->SQLConnection(), rePrepare);
+            }
+        }
+    }
+    if (FState != nullptr && FState != Value)
+        FState->RemoveFreeNotification(this);
+    FState = Value;
+    FState->FreeNotification(this);
+    ApplyReadOnly(FState->Writeable());
+}
+
+void TBaseQuery::SetSQLConnection(TSQLConnection* Value) {
+    TSQLQuery::SetSQLConnection(Value);
+    if (FState != nullptr) {
+        ApplyReadOnly(FState->Writeable());
+        return;
+    }
+    TStateCollection* pool = GetStatePool();
+    TXState* defaultState = pool == nullptr ? nullptr : pool->FindDefaultState();
+    ApplyReadOnly(defaultState == nullptr || Value != defaultState->SQLConnection());
+}
+
+void TBaseQuery::ApplyReadOnly(bool AWriteable) {
+    GetMetadata = AWriteable;
+    FReadOnly = !AWriteable;
+}
+
+int TBaseQuery::ReadFirstInteger(const std::string& AMethod, const std::string& ASelect) {
+    TBaseQuery query(nullptr, FState);
+    query.SQL().SetText("/*" + query.ClassName() + "." + AMethod + "*/ " + ASelect);
+    query.Open();
+    return query.Eof() || query.Fields()[0].IsNull() ? 0 : query.Fields()[0].AsInteger();
+}
+
+bool TBaseQuery::GetIdentity(int& IdentityValue) {
+    IdentityValue = ReadFirstInteger("GetIdentity", "SELECT @@Identity");
+    return IdentityValue > 0;
+}
+
+bool TBaseQuery::GetRowCount(int& RowCount) {
+    RowCount = ReadFirstInteger("GetRowCount", "SELECT @@rowcount");
+    return true;
+}

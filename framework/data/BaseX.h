@@ -1,0 +1,81 @@
+#pragma once
+// TXState, the connection state as the rest of the system holds it, with the class operations
+// that get, start and drop pooled states; and TBaseQuery, a query bound to such a state.
+
+#include <string>
+
+#include "framework/data/DBState.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlQuery.h"
+
+class TXState : public TDbState {
+public:
+    using TDbState::TDbState;
+    std::string ClassName() const override { return "TXState"; }
+
+    int SPID() { return GetSPID(); }
+    TSQLConnection* SQLConnection() { return GetSQLConnection(); }
+
+    // The pooled, shared, read-only "ReadOnlyState".
+    static TXState* GetDefaultState();
+    // AState when given, else the pooled state AStateName (reserved for the caller when Reserved);
+    // with AStartTransaction a transaction is begun on it.
+    static TXState* Get(const std::string& AStateName, TXState* AState, bool AStartTransaction,
+                        bool Reserved);
+    // Ends the state's transaction (commit or rollback) and, unless AKeepConnection, returns it to
+    // the pool. Nothing for nil and for the default state.
+    static void Drop(TXState* AState, bool ACommit, bool AKeepConnection);
+    // Reconnects a dead state, then begins a transaction.
+    void StartTransaction(const std::string& AStateName);
+};
+
+// Reading and writing the state an object is bound to.
+class IState {
+public:
+    static constexpr const char* IID = "{793FA6D4-552A-4CD5-ADE2-B32DFD8BB7EB}";
+    virtual TXState* GetState() const = 0;
+    virtual void SetState(TXState* Value) = 0;
+
+protected:
+    ~IState() = default;
+};
+
+// A query bound to a connection state rather than to a bare connection. A query bound to a state
+// that is not writeable reads no metadata for updates and counts as read-only.
+class TBaseQuery : public TSQLQuery, public IState {
+public:
+    // Bound to the default state.
+    explicit TBaseQuery(TComponent* AOwner);
+    // Bound to AState; to the default state when AState is nil.
+    TBaseQuery(TComponent* AOwner, TXState* AState);
+    ~TBaseQuery() override;
+    std::string ClassName() const override { return "TBaseQuery"; }
+
+    TXState* State() const { return FState; }
+    TXState* GetState() const override { return FState; }
+    // Nil clears the reference and leaves the query on its connection. A dead connection met
+    // while binding is reconnected once and bound again.
+    void SetState(TXState* Value) override;
+    void SetSQLConnection(TSQLConnection* Value) override;
+    bool ActiveExt() const { return FActive; }
+    void SetActiveExt(bool Value) { FActive = Value; }
+    // Whether changes may be sent back through this query: the state's Writeable.
+    bool ReadOnly() const { return FReadOnly; }
+
+    // The connection's last identity value; False when it is 0 or Null.
+    bool GetIdentity(int& IdentityValue);
+    // The rows touched by the connection's last statement; always True.
+    bool GetRowCount(int& RowCount);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation operation) override;
+
+private:
+    void BindConnection(TSQLConnection* AConnection, bool ARePrepare);
+    void ApplyReadOnly(bool AWriteable);
+    int ReadFirstInteger(const std::string& AMethod, const std::string& ASelect);
+
+    TXState* FState = nullptr;
+    bool FActive = false;
+    bool FReadOnly = false;
+};

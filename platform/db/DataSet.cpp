@@ -1,0 +1,262 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/DbText.h"
+#include "platform/rtl/Exception.h"
+
+TField::TField(TDataSet* dataSet, int index, std::string fieldName, TFieldType dataType, int size)
+    : FDataSet(dataSet), FIndex(index), FFieldName(std::move(fieldName)), FDataType(dataType), FSize(size) {}
+
+namespace {
+
+bool IsIntegerType(TFieldType type) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftLongWord:
+    case ftShortint:
+    case ftByte:
+    case ftBoolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTextType(TFieldType type) {
+    switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool TField::IsNull() const {
+    return !HasRow() || FDataSet->FieldIsNull(FIndex);
+}
+
+// The typed readers of a dataset give 0, the empty text and so on for Null, so the common
+// types read without a separate Null test.
+bool TField::HasRow() const {
+    FDataSet->CheckActive();
+    return !FDataSet->IsEmpty();
+}
+
+std::string TField::AsString() const {
+    if (!HasRow())
+        return {};
+    if (IsTextType(FDataType))
+        return std::string(FDataSet->FieldAsText(FIndex));
+    return FDataSet->FieldIsNull(FIndex) ? std::string() : FDataSet->FieldValue(FIndex).AsString();
+}
+
+int32_t TField::AsInteger() const {
+    return static_cast<int32_t>(AsLargeInt());
+}
+
+int64_t TField::AsLargeInt() const {
+    if (!HasRow())
+        return 0;
+    if (IsIntegerType(FDataType))
+        return FDataSet->FieldAsInt64(FIndex);
+    return FDataSet->FieldIsNull(FIndex) ? 0 : FDataSet->FieldValue(FIndex).AsInt64();
+}
+
+Currency TField::AsCurrency() const {
+    return HasRow() ? FDataSet->FieldAsCurrency(FIndex) : Currency();
+}
+
+TDateTime TField::AsDateTime() const {
+    return HasRow() ? FDataSet->FieldAsDateTime(FIndex) : 0.0;
+}
+
+double TField::AsFloat() const {
+    if (!HasRow())
+        return 0.0;
+    if (IsIntegerType(FDataType))
+        return static_cast<double>(FDataSet->FieldAsInt64(FIndex));
+    return FDataSet->FieldAsFloat(FIndex);
+}
+
+bool TField::AsBoolean() const {
+    if (!HasRow())
+        return false;
+    if (IsIntegerType(FDataType))
+        return FDataSet->FieldAsInt64(FIndex) != 0;
+    return FDataSet->FieldIsNull(FIndex) ? false : FDataSet->FieldValue(FIndex).AsBoolean();
+}
+
+Variant TField::AsVariant() const {
+    return IsNull() ? Null() : FDataSet->FieldValue(FIndex);
+}
+
+void TField::SetValue(const Variant& value) {
+    FDataSet->CheckActive();
+    FDataSet->SetFieldValue(FIndex, value);
+}
+
+TField& TFields::Fields(int index) const {
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return *FItems[static_cast<size_t>(index)];
+}
+
+TField* TFields::FindField(const std::string& name) const {
+    for (const auto& field : FItems) {
+        if (dbtext::SameText(field->FieldName(), name))
+            return field.get();
+    }
+    return nullptr;
+}
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::SetActive(bool value) {
+    if (value == FActive)
+        return;
+    if (value) {
+        if (BeforeOpen)
+            BeforeOpen(this);
+        FSpareFields = FFields.TakeAll();
+        try {
+            InternalOpen();
+            FSpareFields.clear();
+            FActive = true;
+            FRecNo = -1;
+            FBof = true;
+            FEof = !InternalGoto(0);
+            if (!FEof)
+                FRecNo = 0;
+        } catch (...) {
+            FActive = false;
+            FFields.Clear();
+            InternalClose();
+            throw;
+        }
+        if (AfterOpen)
+            AfterOpen(this);
+    } else {
+        if (BeforeClose)
+            BeforeClose(this);
+        FActive = false;
+        FRecNo = -1;
+        FBof = FEof = true;
+        InternalClose();
+        FSpareFields = FFields.TakeAll();
+        if (AfterClose)
+            AfterClose(this);
+    }
+}
+
+void TDataSet::First() {
+    CheckActive();
+    FBof = true;
+    FEof = !InternalGoto(0);
+    FRecNo = FEof ? -1 : 0;
+    DoScroll();
+}
+
+void TDataSet::Next() {
+    CheckActive();
+    if (FEof)
+        return;
+    if (InternalGoto(FRecNo + 1)) {
+        ++FRecNo;
+        FBof = false;
+    } else {
+        FEof = true;
+    }
+    DoScroll();
+}
+
+void TDataSet::Prior() {
+    CheckActive();
+    if (FBof)
+        return;
+    if (FRecNo > 0 && InternalGoto(FRecNo - 1)) {
+        --FRecNo;
+        FEof = false;
+    } else {
+        FBof = true;
+    }
+    DoScroll();
+}
+
+void TDataSet::Last() {
+    CheckActive();
+    const int count = InternalRecordCount();
+    FEof = true;
+    if (count == 0) {
+        FBof = true;
+        FRecNo = -1;
+    } else {
+        InternalGoto(count - 1);
+        FRecNo = count - 1;
+        FBof = count == 1;
+    }
+    DoScroll();
+}
+
+bool TDataSet::IsEmpty() const {
+    return FRecNo < 0;
+}
+
+int TDataSet::RecordCount() {
+    CheckActive();
+    return InternalRecordCount();
+}
+
+int TDataSet::RecNo() const {
+    return FActive ? FRecNo + 1 : 0;
+}
+
+TField& TDataSet::FieldByName(const std::string& name) const {
+    TField* field = FindField(name);
+    if (field == nullptr)
+        DatabaseError("Field '" + name + "' not found");
+    return *field;
+}
+
+void TDataSet::SetFieldValue(int, const Variant&) {
+    DatabaseError("Cannot modify a read-only dataset");
+}
+
+void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int size) {
+    const auto index = static_cast<size_t>(FFields.Count());
+    if (index < FSpareFields.size()) {
+        std::unique_ptr<TField>& spare = FSpareFields[index];
+        if (spare && spare->FieldName() == fieldName && spare->DataType() == dataType &&
+            spare->Size() == size) {
+            FFields.Add(std::move(spare));
+            return;
+        }
+    }
+    FFields.Add(std::make_unique<TField>(this, FFields.Count(), fieldName, dataType, size));
+}
+
+void TDataSet::DatabaseError(const std::string& message) const {
+    throw EDatabaseError(Name().empty() ? message : Name() + ": " + message);
+}
+
+void TDataSet::CheckActive() const {
+    if (!FActive)
+        DatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::DoScroll() {
+    if (AfterScroll)
+        AfterScroll(this);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// TDataSet: a set of rows with a current row, navigation and fields. Descendants supply the rows
+// (records numbered from 0) and the values of the current one; the base keeps BOF/EOF.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/FieldTypes.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
+
+class TDataSet;
+using TDataSetNotifyEvent = std::function<void(TDataSet*)>;
+
+// A column of a dataset; reads and writes the dataset's current row.
+class TField : public TObject {
+public:
+    TField(TDataSet* dataSet, int index, std::string fieldName, TFieldType dataType, int size);
+    std::string ClassName() const override { return "TField"; }
+
+    TDataSet* DataSet() const { return FDataSet; }
+    int Index() const { return FIndex; }
+    const std::string& FieldName() const { return FFieldName; }
+    TFieldType DataType() const { return FDataType; }
+    int Size() const { return FSize; }
+
+    bool IsNull() const;
+    // Texts of numbers use the current decimal separator; dates the current date-time format;
+    // Null gives the empty text, 0, False or 0.0.
+    std::string AsString() const;
+    int32_t AsInteger() const;
+    int64_t AsLargeInt() const;
+    Currency AsCurrency() const;
+    TDateTime AsDateTime() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    // Null for a Null column.
+    Variant AsVariant() const;
+    Variant Value() const { return AsVariant(); }
+
+    // Writing needs a dataset that accepts changes.
+    void SetValue(const Variant& value);
+    void SetAsString(const std::string& value) { SetValue(Variant(value)); }
+    void SetAsInteger(int32_t value) { SetValue(Variant(value)); }
+    void SetAsCurrency(Currency value) { SetValue(Variant(value)); }
+    void SetAsDateTime(TDateTime value) { SetValue(Variant::FromDate(value)); }
+    void SetAsFloat(double value) { SetValue(Variant(value)); }
+    void SetAsBoolean(bool value) { SetValue(Variant(value)); }
+    void Clear() { SetValue(Null()); }
+
+private:
+    bool HasRow() const;
+
+    TDataSet* FDataSet;
+    int FIndex;
+    std::string FFieldName;
+    TFieldType FDataType;
+    int FSize;
+};
+
+// The fields of a dataset in column order; names compare case-insensitively.
+class TFields {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TField& Fields(int index) const;
+    TField& operator[](int index) const { return Fields(index); }
+    TField* FindField(const std::string& name) const;
+    void Add(std::unique_ptr<TField> field) { FItems.push_back(std::move(field)); }
+    void Clear() { FItems.clear(); }
+    std::vector<std::unique_ptr<TField>> TakeAll() { return std::move(FItems); }
+
+private:
+    std::vector<std::unique_ptr<TField>> FItems;
+};
+
+class TDataSet : public TComponent {
+public:
+    explicit TDataSet(TComponent* AOwner = nullptr);
+    ~TDataSet() override;
+    std::string ClassName() const override { return "TDataSet"; }
+
+    bool Active() const { return FActive; }
+    virtual void SetActive(bool value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty() const;
+    // May read the whole result.
+    virtual int RecordCount();
+    // The current record counted from 1; 0 on an empty or closed dataset.
+    int RecNo() const;
+
+    TFields& Fields() { return FFields; }
+    const TFields& Fields() const { return FFields; }
+    int FieldCount() const { return FFields.Count(); }
+    TField* FindField(const std::string& name) const { return FFields.FindField(name); }
+    // Raises EDatabaseError "<Name>: Field '<name>' not found".
+    TField& FieldByName(const std::string& name) const;
+
+    TDataSetNotifyEvent BeforeOpen;
+    TDataSetNotifyEvent AfterOpen;
+    TDataSetNotifyEvent BeforeClose;
+    TDataSetNotifyEvent AfterClose;
+    TDataSetNotifyEvent AfterScroll;
+
+    // Values of the current record, for TField. Only called on an open, non-empty dataset; a Null
+    // value reads as 0, the empty text, zero or the zero date.
+    virtual bool FieldIsNull(int index) = 0;
+    virtual int64_t FieldAsInt64(int index) = 0;
+    virtual double FieldAsFloat(int index) = 0;
+    // A view valid until the dataset moves.
+    virtual std::string_view FieldAsText(int index) = 0;
+    virtual Currency FieldAsCurrency(int index) = 0;
+    virtual TDateTime FieldAsDateTime(int index) = 0;
+    virtual Variant FieldValue(int index) = 0;
+    // Raises "Cannot modify a read-only dataset" unless a descendant takes changes.
+    virtual void SetFieldValue(int index, const Variant& value);
+
+protected:
+    // Opens the rows and adds the fields (AddField); the dataset is then before the first record.
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() = 0;
+    // Makes record `recNo` (from 0) current; false when there is no such record.
+    virtual bool InternalGoto(int recNo) = 0;
+    // The number of records; may read them all.
+    virtual int InternalRecordCount() = 0;
+
+    void AddField(const std::string& fieldName, TFieldType dataType, int size);
+    // Raises EDatabaseError with "<Name>: " in front when the dataset has a name.
+    [[noreturn]] void DatabaseError(const std::string& message) const;
+    void CheckActive() const;
+
+private:
+    friend class TField;
+    void DoScroll();
+
+    TFields FFields;
+    // The fields of the last open, reused by the next when they match.
+    std::vector<std::unique_ptr<TField>> FSpareFields;
+    bool FActive = false;
+    bool FEof = true;
+    bool FBof = true;
+    int FRecNo = -1;
+};

@@ -1,0 +1,154 @@
+#include "platform/db/DbFaultInjector.h"
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbText.h"
+#include "platform/db/SqlConnection.h"
+
+namespace {
+
+// A command of the real connection whose runs pass the injector first.
+class TFaultCommand : public IDbDriverCommand {
+public:
+    TFaultCommand(TDbFaultInjector& injector, std::unique_ptr<IDbDriverCommand> inner)
+        : FInjector(injector), FInner(std::move(inner)) {}
+
+    const std::string& SQL() const override { return FInner->SQL(); }
+    int ParamCount() const override { return FInner->ParamCount(); }
+    void BindParam(int index, const Variant& value, TFieldType dataType) override {
+        FInner->BindParam(index, value, dataType);
+    }
+    void Execute() override {
+        FInjector.BeforeStatement(FInner->SQL());
+        FInner->Execute();
+    }
+    int ColumnCount() const override { return FInner->ColumnCount(); }
+    const TDbColumnInfo& Column(int index) const override { return FInner->Column(index); }
+    bool Fetch() override {
+        if (FInjector.Killed())
+            throw TDBXError(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
+        return FInner->Fetch();
+    }
+    bool IsNull(int column) override { return FInner->IsNull(column); }
+    int64_t GetInt64(int column) override { return FInner->GetInt64(column); }
+    double GetDouble(int column) override { return FInner->GetDouble(column); }
+    std::string_view GetText(int column) override { return FInner->GetText(column); }
+    Currency GetCurrency(int column) override { return FInner->GetCurrency(column); }
+    TDateTime GetDateTime(int column) override { return FInner->GetDateTime(column); }
+    Variant GetValue(int column) override { return FInner->GetValue(column); }
+    int64_t RowsAffected() const override { return FInner->RowsAffected(); }
+    Variant GetOutputParam(int index) override { return FInner->GetOutputParam(index); }
+    void Reset() override { FInner->Reset(); }
+
+private:
+    TDbFaultInjector& FInjector;
+    std::unique_ptr<IDbDriverCommand> FInner;
+};
+
+} // namespace
+
+TDbFaultInjector::TDbFaultInjector(std::unique_ptr<IDbDriverConnection> inner) : FInner(std::move(inner)) {}
+
+TDbFaultInjector& TDbFaultInjector::Install(TSQLConnection& connection) {
+    TDbFaultInjector* injector = nullptr;
+    connection.WrapDriver([&injector](std::unique_ptr<IDbDriverConnection> inner) {
+        auto wrapper = std::make_unique<TDbFaultInjector>(std::move(inner));
+        injector = wrapper.get();
+        return wrapper;
+    });
+    return *injector;
+}
+
+void TDbFaultInjector::KillConnection() {
+    FKilledInTransaction = FInner->InTransaction();
+    FInner->Close();
+    FKilled = true;
+}
+
+void TDbFaultInjector::FailNextStatement(const std::string& message, int errorCode,
+                                         const std::string& matching) {
+    FStatementFault = TFault{message, errorCode, matching};
+}
+
+void TDbFaultInjector::RefuseNextBegin(const std::string& message, int errorCode) {
+    FBeginFault = TFault{message, errorCode, ""};
+}
+
+void TDbFaultInjector::RefuseNextOpen(const std::string& message, int errorCode) {
+    FOpenFault = TFault{message, errorCode, ""};
+}
+
+void TDbFaultInjector::CheckAlive() const {
+    if (FKilled)
+        throw TDBXError(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
+}
+
+void TDbFaultInjector::BeforeStatement(const std::string& sql) {
+    ++FStatementCount;
+    CheckAlive();
+    if (FStatementFault && dbtext::FindNoCase(sql, FStatementFault->Matching) != std::string::npos) {
+        const TFault fault = *FStatementFault;
+        FStatementFault.reset();
+        throw TDBXError(fault.Message, fault.ErrorCode);
+    }
+}
+
+void TDbFaultInjector::Open(const TStrings& params) {
+    if (FOpenFault) {
+        const TFault fault = *FOpenFault;
+        FOpenFault.reset();
+        throw TDBXError(fault.Message, fault.ErrorCode);
+    }
+    FKilled = false;
+    FInner->Open(params);
+}
+
+void TDbFaultInjector::Close() {
+    FKilled = false;
+    FInner->Close();
+}
+
+bool TDbFaultInjector::Connected() const {
+    return FKilled || FInner->Connected();
+}
+
+int64_t TDbFaultInjector::ExecuteDirect(const std::string& sql) {
+    BeforeStatement(sql);
+    return FInner->ExecuteDirect(sql);
+}
+
+std::unique_ptr<IDbDriverCommand> TDbFaultInjector::Prepare(const std::string& sql) {
+    CheckAlive();
+    return std::make_unique<TFaultCommand>(*this, FInner->Prepare(sql));
+}
+
+std::unique_ptr<IDbDriverCommand> TDbFaultInjector::PrepareProc(const std::string& schemaName,
+                                                                const std::string& procName,
+                                                                const std::vector<TDbProcParamDesc>& params) {
+    CheckAlive();
+    return std::make_unique<TFaultCommand>(*this, FInner->PrepareProc(schemaName, procName, params));
+}
+
+void TDbFaultInjector::BeginTransaction(TDBXIsolation isolation) {
+    CheckAlive();
+    if (FBeginFault) {
+        const TFault fault = *FBeginFault;
+        FBeginFault.reset();
+        throw TDBXError(fault.Message, fault.ErrorCode);
+    }
+    FInner->BeginTransaction(isolation);
+}
+
+void TDbFaultInjector::Commit() {
+    CheckAlive();
+    FInner->Commit();
+}
+
+void TDbFaultInjector::Rollback() {
+    CheckAlive();
+    FInner->Rollback();
+}
+
+bool TDbFaultInjector::InTransaction() const {
+    // A client keeps believing in the transaction it had until it is told otherwise.
+    return FKilled ? FKilledInTransaction : FInner->InTransaction();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// TSQLQuery: a dataset for the text in SQL, whose ":Name" parameters become Params (one entry per
+// distinct name; values of names that stay are kept when the text changes).
+
+#include <string>
+#include <vector>
+
+#include "platform/db/SqlDataSet.h"
+#include "platform/rtl/Classes.h"
+
+class TSQLQuery : public TCustomSQLDataSet {
+public:
+    explicit TSQLQuery(TComponent* AOwner = nullptr);
+    ~TSQLQuery() override;
+    std::string ClassName() const override { return "TSQLQuery"; }
+
+    TStrings& SQL() { return FSQL; }
+    const TStrings& SQL() const { return FSQL; }
+    // Whether the text is searched for parameters.
+    bool ParamCheck() const { return FParamCheck; }
+    void SetParamCheck(bool value);
+
+    // Runs the text (no result is opened) and gives the rows it touched. With ExecDirect the text
+    // runs without parameters and without preparing.
+    int ExecSQL(bool ExecDirect = false);
+
+protected:
+    std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
+    const std::vector<int>& ParamBindings() override;
+
+private:
+    void QueryChanged();
+
+    TStringList FSQL;
+    bool FParamCheck = true;
+    TParsedSQL FParsed;
+    // ParamBindings as last worked out, with the params they were worked out for.
+    std::vector<int> FBindings;
+    std::vector<const TParam*> FBoundParams;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// TSqliteDialect: turns the SQL Server texts the framework sends into steps the embedded engine
+// runs. Table hints, TOP n, "dbo." prefixes and N'' prefixes are rewritten; @@spid, @@trancount,
+// @@identity, @@rowcount and @@version become the engine's values; IsNull( and len( become its
+// functions (getdate and space are functions the driver registers). SET LOCK_TIMEOUT, SET
+// TRANSACTION ISOLATION LEVEL and the savepoint statements and batches become driver steps. A
+// text it cannot translate raises TDBXError naming the statement.
+
+#include <string>
+#include <vector>
+
+struct TSqliteStep {
+    enum class TKind {
+        Sql,              // Text is the engine's statement
+        LockTimeOut,      // Value: milliseconds, -1 for no limit
+        Isolation,        // Value: 1 for read uncommitted, else 0
+        Savepoint,        // Text: name; runs only inside a transaction
+        RollbackTo,       // Text: name; runs only inside a transaction
+        BeginTransaction, // BEGIN TRAN
+        CommitTransaction,
+        RollbackTransaction
+    };
+    TKind Kind = TKind::Sql;
+    std::string Text;
+    int Value = 0;
+    // Positional parameters ('?') the step takes.
+    int ParamCount = 0;
+};
+
+class TSqliteDialect {
+public:
+    // `spid` is the connection's process id, written in place of @@spid.
+    static std::vector<TSqliteStep> Translate(const std::string& sql, int spid);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The embedded driver (POSIX builds only). Params: "Database" is the database file's path.
+// It takes SQL Server's dialect and rewrites it for the embedded engine (TSqliteDialect).
+// "dbo." prefixes are removed: the engine holds one schema. Dates are stored as
+// "yyyy-mm-dd hh:nn:ss.zzz" texts. The engine's numbers are 64-bit integers or doubles, so money
+// is exact up to 15 significant digits (amounts below 10^11 with four decimals). Busy locks wait
+// up to the lock time-out (5000 ms until SET LOCK_TIMEOUT) and then fail with the server's
+// lock time-out text; a lock wait that cannot end gives its deadlock text.
+
+#include <memory>
+
+#include "platform/db/DbDriver.h"
+
+std::unique_ptr<IDbDriverConnection> CreateSqliteDriver();

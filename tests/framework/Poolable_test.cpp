@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/data/Poolable.h"
+#include "framework/util/SystemTL.h"
+#include "framework/util/UnitController.h"
+
+namespace {
+
+std::unique_ptr<TPoolMeta> Singleton(const std::string& AName, bool AShared,
+                                     const std::string& APassword = "") {
+    auto meta = TPoolMetaFactory::Singleton(AName, AShared);
+    meta->Params().Add("HostName=srv");
+    if (!APassword.empty())
+        meta->Params().Add("Password=" + APassword);
+    return meta;
+}
+
+std::unique_ptr<TPoolMeta> Range(const std::string& AName) {
+    auto meta = TPoolMetaFactory::Range(AName, 0, false, 0, 0);
+    meta->Params().Add("HostName=srv");
+    return meta;
+}
+
+// Gets the pooled item for the description, or makes one with it.
+TPoolableItem* Acquire(TPoolableCollection& AList, std::unique_ptr<TPoolMeta> AMeta) {
+    if (TPoolableItem* found = AList.Get("TPoolableItem", AMeta))
+        return found;
+    return new TPoolableItem(&AList, std::move(AMeta));
+}
+
+std::string MessageOf(const std::function<void()>& AAction) {
+    try {
+        AAction();
+    } catch (const Exception& e) {
+        return e.ClassName() + ": " + e.Message();
+    }
+    return "no exception";
+}
+
+TEST(PoolMetaFactory, RangeAndSingletonRules) {
+    struct Case {
+        int MaxCount;
+        bool Recyclable;
+        int MinKeep;
+        int MaxExpire;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {0, false, 0, 0, "no exception"},
+        {2, false, 0, 0, "no exception"},
+        {0, true, 30, 60, "no exception"},
+        {1, false, 0, 0,
+         "ECorvaneException: TPoolMetaFactory.Range: Range can be 0 or >1. For one instance use Singleton."},
+        {-1, false, 0, 0,
+         "ECorvaneException: TPoolMetaFactory.Range: Range can be 0 or >1. For one instance use Singleton."},
+        {0, false, 30, 0,
+         "ECorvaneException: TPoolMetaFactory.Range: Periods can only be used with Recyclable."},
+        {0, true, 60, 60,
+         "ECorvaneException: TPoolMetaFactory.Range: Expired items can not be defined with value less then "
+         "minimum "
+         "period to keep value."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageOf([&] {
+                      TPoolMetaFactory::Range("R", c.MaxCount, c.Recyclable, c.MinKeep, c.MaxExpire);
+                  }),
+                  c.Expected)
+            << c.MaxCount << " " << c.MinKeep << " " << c.MaxExpire;
+    EXPECT_EQ(
+        MessageOf([] { TPoolMetaFactory::Singleton("", true); }),
+        "ECorvaneException: TPoolMetaFactory.Singleton: Singleton items have to be marked with a unique "
+        "identifier name.");
+}
+
+TEST(Pool, IsASingletonThatEndsWithItsUnit) {
+    UnitSequence().Startup();
+    TPool* pool = GetPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(GetPool(), pool);
+    EXPECT_EQ(MessageOf([] { TPool second; }),
+              "Exception: TPool implementation is singleton. Only one instance permited.");
+    UnitSequence().Shutdown();
+    EXPECT_EQ(GetPool(), nullptr);
+    UnitSequence().Startup();
+    EXPECT_NE(GetPool(), nullptr);
+    UnitSequence().Shutdown();
+}
+
+TEST(PoolableCollection, SharedSingletonIsOneItemForEveryone) {
+    TPoolableCollection list(5);
+    TPoolableItem* first = Acquire(list, Singleton("Shared", true));
+    list.Return(first);
+    EXPECT_TRUE(first->PoolMeta()->InUse());
+    EXPECT_EQ(Acquire(list, Singleton("Shared", true)), first);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(PoolableCollection, ReservedSingletonServesOneCallerAtATime) {
+    TPoolableCollection list(5);
+    TPoolableItem* reserved = Acquire(list, Singleton("Mine", false, "s3cret"));
+    const std::string message = MessageOf([&] { Acquire(list, Singleton("Mine", false, "s3cret")); });
+    EXPECT_EQ(message,
+              "ERangeError: TPoolableCollection.Get: TPoolMetaSingleton.IndexOf Reserved item in use: "
+              "PoolItemMetaClass = TPoolMetaSingleton\rNew Item: InstanceName=Mine; InUse=1; "
+              "Params:\rHostName=srv\r\nPassword=***\r\n\rPool Item: InstanceName=Mine; InUse=1; "
+              "Params:\rHostName=srv\r\nPassword=***\r\n");
+    EXPECT_EQ(message.find("s3cret"), std::string::npos);
+    list.Return(reserved);
+    EXPECT_FALSE(reserved->PoolMeta()->InUse());
+}
+
+TEST(PoolableCollection, ReturnedReservedItemIsHandedOutAgain) {
+    TPoolableCollection list(5);
+    TPoolableItem* reserved = Acquire(list, Singleton("Mine", false));
+    list.Return(reserved);
+    EXPECT_EQ(Acquire(list, Singleton("Mine", false)), reserved);
+    EXPECT_TRUE(reserved->PoolMeta()->InUse());
+}
+
+TEST(PoolableCollection, RangeGivesTheNewestIdleItem) {
+    TPoolableCollection list(5);
+    TPoolableItem* a = Acquire(list, Range("Work"));
+    TPoolableItem* b = Acquire(list, Range("Work"));
+    ASSERT_NE(a, b);
+    std::unique_ptr<TPoolMeta> request = Range("Work");
+    EXPECT_EQ(list.Get("TPoolableItem", request), nullptr);
+    EXPECT_NE(request, nullptr) << "the caller keeps the description to make the new item";
+    list.Return(a);
+    list.Return(b);
+    EXPECT_EQ(Acquire(list, Range("Work")), b);
+    EXPECT_EQ(Acquire(list, Range("Work")), a);
+}
+
+TEST(PoolableCollection, CapacityOverflowListsTheItems) {
+    TPoolableCollection list(2);
+    Acquire(list, Singleton("One", false));
+    Acquire(list, Singleton("Two", false));
+    EXPECT_EQ(
+        MessageOf([&] { Acquire(list, Singleton("Three", false)); }),
+        "ERangeError: TPoolableCollection.Get: TPoolableCollection.Get: Capacity range overflow: Capacity = "
+        "2. "
+        "by PoolMetaClass = 'TPoolMetaSingleton' and item 'Three'.\rItems in pool collection: One, Two.");
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(PoolableCollection, ClashingDescriptionMakesNoItem) {
+    TPoolableCollection list(5);
+    Acquire(list, Singleton("Name", false));
+    auto range = TPoolMetaFactory::Range("Name", 0, false, 0, 0);
+    EXPECT_EQ(MessageOf([&] { TPoolableItem item(&list, std::move(range)); }),
+              "ERangeError: TPoolableItem.Get.BeforeCreateCheck Reserved item in use: PoolItemMetaClass = "
+              "'TPoolMetaRange'");
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(PoolableCollection, InvalidDescriptionIsRefused) {
+    TPoolableCollection list(5);
+    std::unique_ptr<TPoolMeta> unnamed = std::make_unique<TPoolMetaSingleton>("", false);
+    EXPECT_EQ(MessageOf([&] { list.Get("TPoolableItem", unnamed); }),
+              "ECorvaneException: TPoolableCollection.Get: TPoolableCollection.Get: Invalid Pool Meta Data! "
+              "Validation failed");
+    EXPECT_EQ(unnamed, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds the fuzz targets with clang and runs each for a while.
+#   tests/fuzz/run.sh [seconds per target]   (default 30)
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+seconds=${1:-30}
+build=${CORVANE_FUZZ_BUILD:-"$root/build-fuzz"}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON >/dev/null
+cmake --build "$build" --target fuzz_datetime fuzz_lists
+
+for target in fuzz_datetime fuzz_lists; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    cp "$root/tests/fuzz/seeds/$target"/* "$corpus"/
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=256 -timeout=5 -rss_limit_mb=1024 \
+        -print_final_stats=1 "$corpus"
+done

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/OdbcDriver.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/db/SqlQuery.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TConnectionStringCase {
+    std::vector<std::string> Params;
+    const char* Expected;
+};
+
+class OdbcConnectionStringTest : public ::testing::TestWithParam<TConnectionStringCase> {};
+
+TEST_P(OdbcConnectionStringTest, BracesValuesThatCouldAddAttributes) {
+    TStringList params;
+    for (const std::string& line : GetParam().Params)
+        params.Add(line);
+    EXPECT_EQ(BuildOdbcConnectionString(params), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Params, OdbcConnectionStringTest,
+    ::testing::Values(
+        TConnectionStringCase{
+            {"OdbcDriver=FreeTDS", "HostName=srv\\inst", "Database=Hotel", "User_Name=sa", "Password=p;w"},
+            "DRIVER={FreeTDS};SERVER=srv\\inst;DATABASE=Hotel;UID=sa;PWD={p;w};"},
+        TConnectionStringCase{{"OdbcDriver=X", "User_Name=u", "Password=a};DRIVER={evil"},
+                              "DRIVER={X};UID=u;PWD={a}};DRIVER={evil};"},
+        TConnectionStringCase{{"OdbcDriver=X", "User_Name= u", "Password=a=b"},
+                              "DRIVER={X};UID={ u};PWD={a=b};"},
+        TConnectionStringCase{{"OdbcDriver=X", "HostName=h"},
+                              "DRIVER={X};SERVER=h;Trusted_Connection=Yes;"}));
+
+const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// The ODBC road on a real database, through SQLite's ODBC driver.
+class OdbcSqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(SqliteOdbcLibrary))
+            GTEST_SKIP() << "SQLite's ODBC driver is not installed";
+        FFolder = fs::temp_directory_path() / ("odbc_" + std::to_string(std::random_device{}()));
+        fs::create_directories(FFolder);
+        Connection.SetDriverName("odbc");
+        Connection.Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
+        Connection.Params().SetValues("Database", (FFolder / "o.db").string());
+        Connection.Open();
+        Connection.ExecuteDirect(
+            "CREATE TABLE T (Id INTEGER, Name VARCHAR(40), Amount DECIMAL(19,4), At TIMESTAMP)");
+    }
+    void TearDown() override {
+        Connection.Close();
+        if (!FFolder.empty())
+            fs::remove_all(FFolder);
+    }
+
+    int Count() {
+        TSQLQuery q;
+        q.SetSQLConnection(&Connection);
+        q.SQL().SetText("SELECT COUNT(*) FROM T");
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    }
+
+    fs::path FFolder;
+    TSQLConnection Connection;
+};
+
+TEST_F(OdbcSqliteTest, ParamsAndFieldsRoundTrip) {
+    TSQLQuery insert;
+    insert.SetSQLConnection(&Connection);
+    insert.SQL().SetText("INSERT INTO T VALUES (:Id, :Name, :Amount, :At)");
+    const TDateTime at = EncodeDate(2025, 12, 31) + EncodeTime(23, 59, 58, 0);
+    insert.Params().ParamByName("Id").SetAsInteger(1);
+    insert.Params().ParamByName("Name").SetAsString("Müller ':x'");
+    insert.Params().ParamByName("Amount").SetAsCurrency(Currency::FromString("1234.5678"));
+    insert.Params().ParamByName("At").SetAsDateTime(at);
+    EXPECT_EQ(insert.ExecSQL(), 1);
+    insert.Params().ParamByName("Id").SetAsInteger(2);
+    insert.Params().ParamByName("Name").Clear();
+    insert.Params().ParamByName("Amount").Clear();
+    insert.Params().ParamByName("At").Clear();
+    EXPECT_EQ(insert.ExecSQL(), 1);
+
+    TSQLQuery q;
+    q.SetSQLConnection(&Connection);
+    q.SQL().SetText("SELECT Id, Name, Amount, At FROM T ORDER BY Id");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("id").AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "Müller ':x'");
+    EXPECT_EQ(q.FieldByName("Amount").AsCurrency(), Currency::FromString("1234.5678"));
+    EXPECT_EQ(q.FieldByName("At").AsDateTime(), at);
+    q.Next();
+    EXPECT_TRUE(q.FieldByName("Name").IsNull());
+    EXPECT_TRUE(q.FieldByName("Amount").IsNull());
+    EXPECT_TRUE(q.FieldByName("At").IsNull());
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
+TEST_F(OdbcSqliteTest, ExecuteDirectGivesRowsTouchedAndTransactionsRollBack) {
+    EXPECT_EQ(Connection.ExecuteDirect("INSERT INTO T (Id) VALUES (1)"), 1);
+    auto t = Connection.BeginTransaction(TDBXIsolation::DirtyRead);
+    EXPECT_TRUE(Connection.InTransaction());
+    EXPECT_EQ(Connection.ExecuteDirect("UPDATE T SET Name = 'x'"), 1);
+    Connection.ExecuteDirect("INSERT INTO T (Id) VALUES (2)");
+    Connection.RollbackFreeAndNil(t);
+    EXPECT_FALSE(Connection.InTransaction());
+    EXPECT_EQ(Count(), 1);
+    t = Connection.BeginTransaction(TDBXIsolation::DirtyRead);
+    Connection.ExecuteDirect("INSERT INTO T (Id) VALUES (3)");
+    Connection.CommitFreeAndNil(t);
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(OdbcSqliteTest, AFailingStatementIsNamedInTheError) {
+    try {
+        Connection.ExecuteDirect("SELECT * FROM Missing");
+        FAIL();
+    } catch (const TDBXError& e) {
+        EXPECT_NE(e.Message().find("SELECT * FROM Missing"), std::string::npos) << e.Message();
+    }
+}
+
+// Runs against a real SQL Server when CORVANE_TEST_MSSQL holds an ODBC connection string.
+TEST(OdbcSqlServerTest, RunsTheFrameworkTextsUnchanged) {
+    const char* configured = std::getenv("CORVANE_TEST_MSSQL");
+    if (configured == nullptr || *configured == '\0')
+        GTEST_SKIP() << "CORVANE_TEST_MSSQL is not set (an ODBC connection string to a SQL Server)";
+    TSQLConnection connection;
+    connection.SetDriverName("odbc");
+    connection.Params().SetValues("OdbcConnectionString", configured);
+    connection.Open();
+    connection.ExecuteDirect("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+    connection.ExecuteDirect("SET LOCK_TIMEOUT 2000");
+    connection.ExecuteDirect("CREATE TABLE #T (Id INT, Amount MONEY)");
+    auto t = connection.BeginTransaction(TDBXIsolation::DirtyRead);
+    TSQLQuery insert;
+    insert.SetSQLConnection(&connection);
+    insert.SQL().SetText("INSERT INTO #T VALUES (:Id, :Amount)");
+    insert.Params().ParamByName("Id").SetAsInteger(1);
+    insert.Params().ParamByName("Amount").SetAsCurrency(Currency::FromString("922337203685.4775"));
+    EXPECT_EQ(insert.ExecSQL(), 1);
+    TSQLQuery q;
+    q.SetSQLConnection(&connection);
+    q.SQL().SetText("SELECT Amount, @@trancount AS TranCount FROM #T WITH (NOLOCK)");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Amount").AsCurrency(), Currency::FromString("922337203685.4775"));
+    EXPECT_EQ(q.FieldByName("TranCount").AsInteger(), 1);
+    q.Close();
+    connection.RollbackFreeAndNil(t);
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#if !defined(_WIN32)
+#include <gtest/gtest.h>
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/SqliteDialect.h"
+
+namespace {
+
+using TKind = TSqliteStep::TKind;
+
+struct TRewriteCase {
+    const char* Sql;
+    const char* Expected;
+};
+
+class SqliteDialectRewriteTest : public ::testing::TestWithParam<TRewriteCase> {};
+
+TEST_P(SqliteDialectRewriteTest, RewritesTheServerDialect) {
+    const std::vector<TSqliteStep> steps = TSqliteDialect::Translate(GetParam().Sql, 57);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].Kind, TKind::Sql);
+    EXPECT_EQ(steps[0].Text, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SqliteDialectRewriteTest,
+    ::testing::Values(TRewriteCase{"SELECT * FROM dbo.Customer WITH (NOLOCK) WHERE A = ?",
+                                   "SELECT * FROM Customer  WHERE A = ?"},
+                      TRewriteCase{"SELECT * FROM Customer  WITH ( READPAST,READCOMMITTED,UPDLOCK,ROWLOCK ) ",
+                                   "SELECT * FROM Customer   "},
+                      TRewriteCase{"select x from T (nolock) join [dbo].U with (updlock, rowlock) on 1=1",
+                                   "select x from T  join U  on 1=1"},
+                      TRewriteCase{"SELECT TOP 1 Product FROM CurrencyRate ORDER BY Id",
+                                   "SELECT Product FROM CurrencyRate ORDER BY Id LIMIT 1"},
+                      TRewriteCase{"SELECT DISTINCT TOP (5) a FROM T WHERE b IN (SELECT TOP 1 c FROM U)",
+                                   "SELECT DISTINCT a FROM T WHERE b IN (SELECT c FROM U LIMIT 1) LIMIT 5"},
+                      TRewriteCase{"/*TPSQLConnection.SetSPID*/SELECT @@spid",
+                                   "/*TPSQLConnection.SetSPID*/SELECT 57"},
+                      TRewriteCase{"SELECT @@trancount, @@Identity, @@rowcount",
+                                   "SELECT __trancount(), last_insert_rowid(), changes()"},
+                      TRewriteCase{"SELECT IsNull(Name, '') + SPACE(3), len(x), getdate() FROM T",
+                                   "SELECT ifnull(Name, '') + SPACE(3), length(x), getdate() FROM T"},
+                      TRewriteCase{"SELECT N'abc', 'with (nolock) top 1 dbo.x'",
+                                   "SELECT 'abc', 'with (nolock) top 1 dbo.x'"},
+                      TRewriteCase{"WITH c AS (SELECT 1 AS n) SELECT n FROM c",
+                                   "WITH c AS (SELECT 1 AS n) SELECT n FROM c"}));
+
+struct TStepCase {
+    const char* Sql;
+    TKind Kind;
+    const char* Text;
+    int Value;
+};
+
+class SqliteDialectStepTest : public ::testing::TestWithParam<TStepCase> {};
+
+TEST_P(SqliteDialectStepTest, TurnsControlStatementsIntoDriverSteps) {
+    const std::vector<TSqliteStep> steps = TSqliteDialect::Translate(GetParam().Sql, 51);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].Kind, GetParam().Kind);
+    EXPECT_EQ(steps[0].Text, GetParam().Text);
+    EXPECT_EQ(steps[0].Value, GetParam().Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqliteDialectStepTest,
+    ::testing::Values(
+        TStepCase{"/*TPSQLConnection.SetLockTimeOut*/SET LOCK_TIMEOUT 2000", TKind::LockTimeOut, "", 2000},
+        TStepCase{"SET LOCK_TIMEOUT -1", TKind::LockTimeOut, "", -1},
+        TStepCase{"/*TPSQLConnection.SetConnectionDefaults*/SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED",
+                  TKind::Isolation, "", 1},
+        TStepCase{"SET TRANSACTION ISOLATION LEVEL READ COMMITTED", TKind::Isolation, "", 0},
+        TStepCase{"/*TPDbxNestedTransaction.BeginTran*/IF (SELECT @@trancount) >= 1 Save Transaction Level0",
+                  TKind::Savepoint, "Level0", 0},
+        TStepCase{"/* TPDbxNestedTransaction.Rollback*/\rDECLARE @Version VARCHAR(60), @IX INT\r"
+                  "SET @Version = @@version\rSET @IX = CHARINDEX('2000', @Version)\r"
+                  "IF @IX = 0 BEGIN\r  IF @@TRANCOUNT >= 1 AND XACT_STATE() <> -1 ROLLBACK TRANSACTION "
+                  "Level2\rEND\r"
+                  "ELSE\r  IF @@TRANCOUNT >= 1 ROLLBACK TRANSACTION Level2",
+                  TKind::RollbackTo, "Level2", 0},
+        TStepCase{"SAVE TRANSACTION Point1", TKind::Savepoint, "Point1", 0},
+        TStepCase{"ROLLBACK TRANSACTION Point1", TKind::RollbackTo, "Point1", 0},
+        TStepCase{"BEGIN TRANSACTION", TKind::BeginTransaction, "", 0},
+        TStepCase{"COMMIT TRAN", TKind::CommitTransaction, "", 0}));
+
+TEST(SqliteDialectTest, SplitsBatchesIntoStatements) {
+    const std::vector<TSqliteStep> steps =
+        TSqliteDialect::Translate("SET LOCK_TIMEOUT 10; UPDATE dbo.T SET a = ?; SELECT TOP 2 a FROM T", 51);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].Kind, TKind::LockTimeOut);
+    EXPECT_EQ(steps[1].Text, " UPDATE T SET a = ?");
+    EXPECT_EQ(steps[1].ParamCount, 1);
+    EXPECT_EQ(steps[2].Text, " SELECT a FROM T LIMIT 2");
+}
+
+TEST(SqliteDialectTest, TextsItCannotTranslateFailNamingTheStatement) {
+    for (const char* sql : {"SET NOCOUNT ON", "SELECT @@servername", "SELECT TOP 10 PERCENT a FROM T",
+                            "/*X.BeginTran*/IF 1=1 PRINT 'x'", "SELECT TOP (?) a FROM T"}) {
+        try {
+            TSqliteDialect::Translate(sql, 51);
+            ADD_FAILURE() << sql;
+        } catch (const TDBXError& e) {
+            EXPECT_NE(e.Message().find(sql), std::string::npos) << e.Message();
+        }
+    }
+}
+
+} // namespace
+#endif
