@@ -34,9 +34,12 @@ stop_wine() {
     rm -rf "$WINEPREFIX"
 }
 trap stop_wine EXIT
+trap 'exit 130' INT TERM
 
 "$wine_dir/wineserver" -p
 "$wine_dir/wine64" wineboot --init >/dev/null 2>&1
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@" || status=$?
 echo "windows-tests: done in $((SECONDS - started)) s"
+exit "$status"
