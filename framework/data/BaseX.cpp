@@ -29,7 +29,13 @@ TXState* TXState::Get(const std::string& AStateName, TXState* AState, bool AStar
             }
             state->RollBack();
         }
-        state->BeginTrans();
+        try {
+            state->BeginTrans();
+        } catch (...) {
+            // The caller never gets the state, so it goes back to the pool here.
+            Drop(state, false, false);
+            throw;
+        }
     }
     return state;
 }

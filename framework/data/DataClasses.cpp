@@ -1,5 +1,7 @@
 #include "framework/data/DataClasses.h"
 
+#include "platform/db/DataSet.h"
+
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
@@ -143,6 +145,18 @@ int TTableDef::Add(const std::string& AFieldName, bool AIsCurrency, int APrecisi
     attribute.IsCurrency = AIsCurrency;
     attribute.Precision = APrecision;
     return index;
+}
+
+TAttribute& TTableDef::AddLookup(const std::string& AFieldName, TDataSet& LookupDataSet,
+                                 const std::string& AKeyFieldNames, const std::string& ALookupKeyFieldNames,
+                                 const std::string& ALookupResultFieldName) {
+    const TField& result = LookupDataSet.FieldByName(ALookupResultFieldName);
+    TAttribute& attribute =
+        Items(AddColumn(AFieldName, result.DataType(), result.Size(), false, true, false, 0, 0,
+                        AKeyFieldNames, ALookupKeyFieldNames, "virtuel", ALookupResultFieldName));
+    attribute.BasicTab = &LookupDataSet;
+    attribute.Original = false;
+    return attribute;
 }
 
 int TTableDef::Add(const std::string& AFieldName, const Variant& AValue) {

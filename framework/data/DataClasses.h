@@ -88,6 +88,8 @@ public:
 };
 
 // A table definition: the table's name and its attributes, which it owns.
+class TDataSet;
+
 class TTableDef : public TObject {
 public:
     TTableDef() = default;
@@ -126,6 +128,12 @@ public:
     // Adds a copy of AAttribute named NewFieldName (AAttribute's name when empty) that is not an
     // original column; a name already held only takes the type and keys and loses IsSpecial.
     int Add(const TAttribute& AAttribute, const std::string& NewFieldName = "");
+
+    // A visible lookup column shown from LookupDataSet's ALookupResultFieldName (its type and
+    // size), joined by the key names; FTableName "virtuel", not an original column.
+    TAttribute& AddLookup(const std::string& AFieldName, TDataSet& LookupDataSet,
+                          const std::string& AKeyFieldNames, const std::string& ALookupKeyFieldNames,
+                          const std::string& ALookupResultFieldName);
 
     // The index of AFieldName, or -1.
     int Exist(const std::string& AFieldName) const;

@@ -180,8 +180,10 @@ void TPSQLConnection::BeginTrans() {
     try {
         FTransaction = FSQLConnection->BeginTransaction(TDBXIsolation::DirtyRead);
     } catch (const std::exception&) {
+        // A refused begin on a live connection is the caller's to know: carrying on without a
+        // transaction would let every later write commit on its own.
         if (IsAlive())
-            return;
+            throw;
         Reconnect();
         FTransaction = FSQLConnection->BeginTransaction(TDBXIsolation::DirtyRead);
     }

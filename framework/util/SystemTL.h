@@ -4,16 +4,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/EnumSet.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Variant.h"
 
 // The framework's exception: "<class>.<method>: <text>".
 class ECorvaneException : public Exception {
 public:
     // The message is the three texts joined literally; a "%" in Msg stays as it is.
     ECorvaneException(const std::string& AClassName, const std::string& ProcName, const std::string& Msg);
+    // The CreateFmt form: "<class>.<method>: " + Msg is the format for Args, so a "%" in the
+    // class or method name is read as a placeholder. Placeholders that do not fit Args raise
+    // EConvertError instead.
+    ECorvaneException(const std::string& AClassName, const std::string& ProcName, const std::string& Msg,
+                      const std::vector<Variant>& Args);
+    static ECorvaneException CreateFmt(const std::string& AClassName, const std::string& ProcName,
+                                       const std::string& Msg, const std::vector<Variant>& Args) {
+        return ECorvaneException(AClassName, ProcName, Msg, Args);
+    }
     std::string ClassName() const override { return "ECorvaneException"; }
 };
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/os/Environment.h"
+#include "platform/os/OSError.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/ResourceStrings.h"
 
@@ -160,4 +161,17 @@ TWindowHandle TWin32CL::HandleFromExeFileName(const std::string& AFileName) {
 
 bool TWin32CL::ForceForegroundWindow(TWindowHandle AHandle) {
     return ForceWindowToForeground(AHandle);
+}
+
+void TWin32CL::RaiseLastOSError(const std::string& AClass, const std::string& AProcedure,
+                                const std::string& ADescription, const std::string& AMethod,
+                                const std::string& ALib) {
+    try {
+        ::RaiseLastOSError();
+    } catch (const Exception& e) {
+        if (!ALib.empty() || !AMethod.empty())
+            throw ECorvaneException::CreateFmt(AClass, AProcedure, "%s: %s\rmethod %s in %s library.",
+                                               {ADescription, e.Message(), AMethod, ALib});
+        throw ECorvaneException::CreateFmt(AClass, AProcedure, "%s: %s", {ADescription, e.Message()});
+    }
 }

@@ -47,4 +47,10 @@ public:
     // Brings the window to the foreground even when this process is not in the foreground;
     // False where the system has no windows (POSIX).
     static bool ForceForegroundWindow(TWindowHandle AHandle);
+    // Raises the calling thread's last operating-system error as ECorvaneException of AClass and
+    // AProcedure: "<ADescription>: <system text>", followed by "\rmethod <AMethod> in <ALib>
+    // library." when AMethod or ALib is given.
+    [[noreturn]] static void RaiseLastOSError(const std::string& AClass, const std::string& AProcedure,
+                                              const std::string& ADescription, const std::string& AMethod,
+                                              const std::string& ALib);
 };

@@ -15,7 +15,8 @@
 using TDbServerFunction = std::function<Variant(const std::vector<Variant>& args)>;
 
 // A procedure call: the parameters in call order (output values are set in Values), the driver
-// connection to work on and, optionally, the rows the procedure selects.
+// connection to work on and, optionally, the rows the procedure selects: a command prepared on
+// Connection with its values bound, which the driver then runs.
 struct TDbProcedureCall {
     IDbDriverConnection& Connection;
     const std::vector<TDbProcParamDesc>& Params;

@@ -719,19 +719,25 @@ private:
     bool FRowRead = false;
 };
 
+// Positional parameters outside quoted texts, quoted names and comments.
 int CountParams(const std::string& sql) {
     int count = 0;
-    char quote = 0;
-    for (char c : sql) {
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-            continue;
+    size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '[') {
+            const size_t end = sql.find(c == '[' ? ']' : c, i + 1);
+            i = end == std::string::npos ? sql.size() : end + 1;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            const size_t end = sql.find_first_of("\r\n", i);
+            i = end == std::string::npos ? sql.size() : end;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const size_t end = sql.find("*/", i + 2);
+            i = end == std::string::npos ? sql.size() : end + 2;
+        } else {
+            count += c == '?' ? 1 : 0;
+            ++i;
         }
-        if (c == '\'' || c == '"' || c == '[')
-            quote = c == '[' ? ']' : c;
-        else if (c == '?')
-            ++count;
     }
     return count;
 }

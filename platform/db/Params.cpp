@@ -115,10 +115,6 @@ TParam& TParams::CreateParam(TFieldType dataType, const std::string& name, TPara
     return *FItems.back();
 }
 
-void TParams::AddParam(std::unique_ptr<TParam> param) {
-    FItems.push_back(std::move(param));
-}
-
 void TParams::Assign(const TParams& other) {
     std::vector<std::unique_ptr<TParam>> items;
     items.reserve(other.FItems.size());

@@ -74,7 +74,6 @@ public:
     // Raises EDatabaseError "Parameter 'Name' not found".
     TParam& ParamByName(const std::string& name) const;
     TParam& CreateParam(TFieldType dataType, const std::string& name, TParamType paramType);
-    void AddParam(std::unique_ptr<TParam> param);
     void Clear() { FItems.clear(); }
     // Copies names, types and values.
     void Assign(const TParams& other);

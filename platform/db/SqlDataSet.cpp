@@ -112,7 +112,8 @@ void TCustomSQLDataSet::InternalOpen() {
     FCurrent = -1;
     FLive = false;
     FAtEnd = false;
-    FRows.clear();
+    FCells.clear();
+    FKeptRows = 0;
 }
 
 void TCustomSQLDataSet::InternalClose() {
@@ -122,7 +123,8 @@ void TCustomSQLDataSet::InternalClose() {
     FCurrent = -1;
     FLive = false;
     FAtEnd = true;
-    FRows.clear();
+    FCells.clear();
+    FKeptRows = 0;
 }
 
 void TCustomSQLDataSet::KeepLiveRow() {
@@ -131,12 +133,10 @@ void TCustomSQLDataSet::KeepLiveRow() {
     FLive = false;
     if (UniDirectional)
         return;
-    std::vector<Variant> row;
     const int columns = FieldCount();
-    row.reserve(static_cast<size_t>(columns));
     for (int i = 0; i < columns; ++i)
-        row.push_back(FCommand->GetValue(i));
-    FRows.push_back(std::move(row));
+        FCells.push_back(FCommand->GetValue(i));
+    ++FKeptRows;
 }
 
 bool TCustomSQLDataSet::FetchNext() {
@@ -179,9 +179,10 @@ int TCustomSQLDataSet::InternalRecordCount() {
 
 const Variant& TCustomSQLDataSet::CachedValue(int index) const {
     static const Variant null = Null();
-    if (FCurrent < 0 || static_cast<size_t>(FCurrent) >= FRows.size())
+    if (FCurrent < 0 || FCurrent >= FKeptRows)
         return null;
-    return FRows[static_cast<size_t>(FCurrent)].at(static_cast<size_t>(index));
+    return FCells.at(static_cast<size_t>(FCurrent) * static_cast<size_t>(FieldCount()) +
+                     static_cast<size_t>(index));
 }
 
 bool TCustomSQLDataSet::FieldIsNull(int index) {

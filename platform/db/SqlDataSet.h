@@ -81,7 +81,9 @@ private:
     int FCurrent = -1;
     bool FLive = false;
     bool FAtEnd = false;
-    // Kept rows (all but the live one), by record number; UniDirectional keeps none.
-    std::vector<std::vector<Variant>> FRows;
+    // Kept rows (all but the live one), by record number, row after row; UniDirectional keeps
+    // none.
+    std::vector<Variant> FCells;
+    int FKeptRows = 0;
     std::string FTextBuffer;
 };

@@ -178,7 +178,7 @@ private:
             if (rollback && IsWord(verb, "ROLLBACK"))
                 return TSqliteStep{TSqliteStep::TKind::RollbackTo, name.Text, 0, 0};
         }
-        CannotRun("Unknown savepoint batch", FSql);
+        return std::nullopt;
     }
 
     // The SET options and transaction statements; nullopt for any other statement.
@@ -187,7 +187,8 @@ private:
             if (IsWord(At(words, 1), "LOCK_TIMEOUT")) {
                 const bool negative = IsPunct(At(words, 2), '-');
                 const TToken& value = At(words, negative ? 3 : 2);
-                if (value.Kind != TTokenKind::Number || words.size() != (negative ? 4u : 3u))
+                if (value.Kind != TTokenKind::Number || value.Text.size() > 9 ||
+                    words.size() != (negative ? 4u : 3u))
                     CannotRun("Invalid lock time-out", Slice(begin, end));
                 const int ms = std::stoi(value.Text);
                 return TSqliteStep{TSqliteStep::TKind::LockTimeOut, "", negative ? -ms : ms, 0};
@@ -206,9 +207,10 @@ private:
             return TSqliteStep{TSqliteStep::TKind::CommitTransaction, "", 0, 0};
         if (IsWord(At(words, 0), "ROLLBACK") && (words.size() == 1 || (tran && words.size() == 2)))
             return TSqliteStep{TSqliteStep::TKind::RollbackTransaction, "", 0, 0};
-        if (IsWord(At(words, 0), "ROLLBACK") && tran && words.size() == 3)
+        const bool named = tran && words.size() == 3 && At(words, 2).Kind == TTokenKind::Word;
+        if (IsWord(At(words, 0), "ROLLBACK") && named)
             return TSqliteStep{TSqliteStep::TKind::RollbackTo, At(words, 2).Text, 0, 0};
-        if (IsWord(At(words, 0), "SAVE") && tran && words.size() == 3)
+        if (IsWord(At(words, 0), "SAVE") && named)
             return TSqliteStep{TSqliteStep::TKind::Savepoint, At(words, 2).Text, 0, 0};
         return std::nullopt;
     }

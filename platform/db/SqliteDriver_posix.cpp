@@ -213,6 +213,8 @@ public:
         FProcedure(call);
         FResult = std::move(call.ResultSet);
         FRowsAffected = call.RowsAffected;
+        if (FResult)
+            FResult->Execute();
     }
     int ColumnCount() const override { return FResult ? FResult->ColumnCount() : 0; }
     const TDbColumnInfo& Column(int index) const override { return FResult->Column(index); }

@@ -14,7 +14,7 @@ constexpr int64_t MSecsPerDayInt = 86400000;
 // Days from 0001-01-01 (proleptic Gregorian) to 1899-12-30.
 constexpr int64_t DateDelta = 693594;
 
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+constexpr int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2 ? 1 : 0;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
@@ -37,7 +37,7 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
 }
 
 // 1899-12-30 counted from 1970-01-01.
-const int64_t EpochOffset = DaysFromCivil(1899, 12, 30);
+constexpr int64_t EpochOffset = DaysFromCivil(1899, 12, 30);
 
 struct TimeStamp {
     int64_t Days; // since 1899-12-30

@@ -104,6 +104,19 @@ TEST_F(ConnectionStateTest, SecondBeginTransChangesNothing) {
     EXPECT_FALSE(state->InTransaction());
 }
 
+TEST_F(ConnectionStateTest, RefusedBeginOnALiveConnectionRaises) {
+    TXState* state = Reserved("Refused");
+    TDbFaultInjector& faults = TDbFaultInjector::Install(*state->SQLConnection());
+    faults.RefuseNextBegin("Transaction count exceeded.", 266);
+    EXPECT_THROW(state->BeginTrans(), Exception);
+    EXPECT_FALSE(state->InTransaction());
+    // The next begin is a real one: its writes roll back.
+    state->BeginTrans();
+    Insert(state, "a");
+    state->RollBack();
+    EXPECT_EQ(CountItems(), 0);
+}
+
 // After a transaction ends on a dead connection, the state holds no stale transaction: the next
 // BeginTrans begins a real one, so later writes do not commit on their own.
 TEST_F(ConnectionStateTest, TransactionEndOnDeadConnection) {

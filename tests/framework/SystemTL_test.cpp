@@ -20,6 +20,20 @@ TEST(ECorvaneException, MessageIsClassPointMethodColonText) {
         EXPECT_EQ(ECorvaneException(c.Class, c.Method, c.Text).Message(), c.Expected);
 }
 
+TEST(ECorvaneException, CreateFmtFormatsTheWholeText) {
+    EXPECT_EQ(ECorvaneException::CreateFmt("TX", "Run", "100%d done %s", {7, "now"}).Message(),
+              "TX.Run: 1007 done now");
+    // Without placeholders and arguments it reads as Create.
+    EXPECT_EQ(ECorvaneException::CreateFmt("TPool", "Create", "plain", {}).Message(),
+              ECorvaneException("TPool", "Create", "plain").Message());
+    // The names are part of the format.
+    EXPECT_EQ(ECorvaneException::CreateFmt("T%s", "Run", "x", {"Y"}).Message(), "TY.Run: x");
+    EXPECT_THROW(ECorvaneException::CreateFmt("TX", "Run", "%d", {}), EConvertError);
+    // The derived class keeps the form.
+    EXPECT_EQ(EBrokenConnectionException("TS", "Commit", "%d", std::vector<Variant>{3}).Message(),
+              "TS.Commit: 3");
+}
+
 TEST(ECorvaneException, ReRaisingLayersPutTheirPlaceInFront) {
     try {
         try {

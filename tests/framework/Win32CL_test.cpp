@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/TempDir.h"
 #include "platform/os/Environment.h"
+#include "platform/os/OSError.h"
 #include "platform/os/Registry.h"
 
 namespace {
@@ -95,6 +97,38 @@ TEST(TWin32CL, SetEnvironmentVariableStoresInRegistryAndProcess) {
     EXPECT_EQ(EnvironmentValue("CORVANE_TEST_ENV2"), std::nullopt);
 #endif
     SetRegistryFolder(previous);
+}
+
+TEST(TWin32CL, RaiseLastOSErrorNamesThePlaceAndTheSystemText) {
+    const struct {
+        const char* Method;
+        const char* Lib;
+        const char* Tail;
+    } cases[] = {
+        {"", "", ""},
+        {"WTSQuerySessionInformationW", "", "\rmethod WTSQuerySessionInformationW in  library."},
+        {"", "wtsapi32.dll", "\rmethod  in wtsapi32.dll library."},
+    };
+    for (const auto& c : cases) {
+        std::string systemText;
+#ifndef _WIN32
+        errno = EACCES;
+#endif
+        try {
+            ::RaiseLastOSError();
+        } catch (const EOSError& e) {
+            systemText = e.Message();
+        }
+#ifndef _WIN32
+        errno = EACCES;
+#endif
+        try {
+            TWin32CL::RaiseLastOSError("TLoginSMX", "Create", "Terminal", c.Method, c.Lib);
+            FAIL() << "nothing raised";
+        } catch (const ECorvaneException& e) {
+            EXPECT_EQ(e.Message(), "TLoginSMX.Create: Terminal: " + systemText + c.Tail);
+        }
+    }
 }
 
 } // namespace

@@ -78,7 +78,7 @@ protected:
 TEST_F(OdbcSqliteTest, ParamsAndFieldsRoundTrip) {
     TSQLQuery insert;
     insert.SetSQLConnection(&Connection);
-    insert.SQL().SetText("INSERT INTO T VALUES (:Id, :Name, :Amount, :At)");
+    insert.SQL().SetText("INSERT INTO T /* from :me */ VALUES (:Id, :Name, :Amount, :At) -- :end");
     const TDateTime at = EncodeDate(2025, 12, 31) + EncodeTime(23, 59, 58, 0);
     insert.Params().ParamByName("Id").SetAsInteger(1);
     insert.Params().ParamByName("Name").SetAsString("Müller ':x'");

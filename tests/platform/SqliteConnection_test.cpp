@@ -194,6 +194,17 @@ TEST_F(SqliteTest, AUniDirectionalDataSetStreamsAndRefusesToGoBack) {
     EXPECT_THROW(q->RecordCount(), EDatabaseError);
 }
 
+TEST_F(SqliteTest, ExecuteTakesParamsByNameAndGivesRowsTouched) {
+    Insert(1, "a");
+    Insert(2, "b");
+    TParams params;
+    params.CreateParam(ftString, "Name", ptInput).SetAsString("z");
+    params.CreateParam(ftInteger, "Min", ptInput).SetAsInteger(1);
+    EXPECT_EQ(
+        Connection->Execute("UPDATE Customer SET LastName = :Name WHERE CustomerNumber >= :Min", &params), 2);
+    EXPECT_EQ(Connection->ExecuteDirect("DELETE FROM Customer WHERE LastName = 'Z'"), 2);
+}
+
 TEST_F(SqliteTest, TransactionsRollBackAndCommit) {
     auto t = Connection->BeginTransaction(TDBXIsolation::DirtyRead);
     EXPECT_TRUE(Connection->InTransaction());
@@ -238,13 +249,14 @@ TEST_F(SqliteTest, SavepointBatchesRollBackToTheNewestSavepoint) {
 }
 
 TEST_F(SqliteTest, ServerVariablesAndFunctions) {
-    auto q = Query("SELECT @@spid, @@trancount, getdate(), IsNull(NULL, 'd'), space(3) + 'x', len('abc')");
+    auto q = Query("SELECT @@spid, @@trancount, getdate(), IsNull(NULL, 'd'), space(3), len('abc')");
     q->Open();
     const int spid = q->Fields()[0].AsInteger();
     EXPECT_GT(spid, 0);
     EXPECT_EQ(q->Fields()[1].AsInteger(), 0);
     EXPECT_NEAR(q->Fields()[2].AsDateTime(), Now(), 1.0 / 24 / 60);
     EXPECT_EQ(q->Fields()[3].AsString(), "d");
+    EXPECT_EQ(q->Fields()[4].AsString(), "   ");
     EXPECT_EQ(q->Fields()[5].AsInteger(), 3);
     q->Close();
     q->Open();
@@ -324,12 +336,13 @@ TEST_F(SqliteTest, AWriteAfterAReadAgainstANewerCommitIsADeadlock) {
 }
 
 TEST_F(SqliteTest, AStatementItCannotRunFailsNamingIt) {
-    try {
-        Connection->ExecuteDirect("SELECT * FROM NoSuchTable");
-        FAIL();
-    } catch (const TDBXError& e) {
-        EXPECT_NE(e.Message().find("no such table"), std::string::npos);
-        EXPECT_NE(e.Message().find("SELECT * FROM NoSuchTable"), std::string::npos);
+    for (const char* sql : {"SELECT * FROM NoSuchTable", "/*TX.BeginTran*/IF 1 = 1 PRINT 'x'"}) {
+        try {
+            Connection->ExecuteDirect(sql);
+            ADD_FAILURE() << sql;
+        } catch (const TDBXError& e) {
+            EXPECT_NE(e.Message().find(sql), std::string::npos) << e.Message();
+        }
     }
 }
 
@@ -354,6 +367,23 @@ TEST_F(SqliteTest, RegisteredServerRoutinesRun) {
     proc.Params().CreateParam(ftInteger, "Next", ptOutput);
     proc.ExecProc();
     EXPECT_EQ(proc.Params().ParamByName("Next").AsInteger(), 42);
+
+    RegisterServerProcedure("CustomersFrom", [](TDbProcedureCall& call) {
+        call.ResultSet =
+            call.Connection.Prepare("SELECT CustomerNumber FROM Customer WHERE CustomerNumber >= ?");
+        call.ResultSet->BindParam(0, call.Values[0], ftInteger);
+    });
+    Connection->ExecuteDirect("INSERT INTO Customer (CustomerNumber) VALUES (5)");
+    Connection->ExecuteDirect("INSERT INTO Customer (CustomerNumber) VALUES (6)");
+    TSQLStoredProc rows;
+    rows.SetSQLConnection(connection.get());
+    rows.SetStoredProcName("CustomersFrom");
+    rows.Params().CreateParam(ftInteger, "From", ptInput).SetAsInteger(6);
+    rows.Open();
+    EXPECT_EQ(rows.RecordCount(), 1);
+    EXPECT_EQ(rows.Fields()[0].AsInteger(), 6);
+    rows.Close();
+    UnregisterServerRoutine("CustomersFrom");
 
     proc.SetStoredProcName("NoSuchProcedure");
     try {
