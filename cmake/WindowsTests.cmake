@@ -29,7 +29,7 @@ function(corvane_leave_out_tests reason)
 endfunction()
 
 if(WIN32)
-  corvane_leave_out_tests("POSIX only" ".*_posix\\.cpp")
+  corvane_leave_out_tests("named _posix: POSIX only" ".*_posix\\.cpp")
   corvane_leave_out_tests("needs SQLite, which the Windows build does not have"
     "platform/(Sqlite[A-Za-z]*|DbFaultInjector)_test\\.cpp"
     "schema/SchemaDDL_test\\.cpp")
