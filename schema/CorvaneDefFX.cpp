@@ -1,12 +1,15 @@
 #include "schema/CorvaneDefFX.h"
 
 #include "framework/data/CorvaneSchema.h"
+#include "framework/util/UnitController.h"
 
 #include <memory>
 
 namespace {
 std::unique_ptr<TCorvaneDef> CorvaneDefInstance;
-}
+const TUnitRegistration Registration("CorvaneDefFX", TUnitRank::urSchema, 0, CorvaneDefFX::Initialization,
+                                     CorvaneDefFX::Finalization);
+} // namespace
 
 void CorvaneDefFX::Initialization() {
     if (CorvaneDefInstance) {

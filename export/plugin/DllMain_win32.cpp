@@ -1,18 +1,18 @@
-// The export unit's start-up and shut-down, run when the host loads and unloads the plug-in.
+// The library's unit start-up and shut-down, run when the host loads and unloads the plug-in.
 
-#include "export/unit/Ledrix.h"
+#include "framework/util/UnitController.h"
 
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE /*Instance*/, DWORD Reason, LPVOID /*Reserved*/) {
     try {
         if (Reason == DLL_PROCESS_ATTACH) {
-            Ledrix::Initialization();
+            UnitSequence().Startup();
         } else if (Reason == DLL_PROCESS_DETACH) {
-            Ledrix::Finalization();
+            UnitSequence().Shutdown();
         }
     } catch (...) {
-        // A log line that cannot be written must not stop the host.
+        // A unit that cannot start or stop must not stop the host.
     }
     return TRUE;
 }

@@ -1,20 +1,20 @@
-// The export unit's start-up and shut-down, run when the host loads and unloads the plug-in.
+// The library's unit start-up and shut-down, run when the host loads and unloads the plug-in.
 
-#include "export/unit/Ledrix.h"
+#include "framework/util/UnitController.h"
 
 namespace {
 
 __attribute__((constructor)) void OnLoad() {
     try {
-        Ledrix::Initialization();
+        UnitSequence().Startup();
     } catch (...) {
-        // A start-up log line that cannot be written must not stop the host.
+        // A unit that cannot start must not stop the host; the exports report their own failures.
     }
 }
 
 __attribute__((destructor)) void OnUnload() {
     try {
-        Ledrix::Finalization();
+        UnitSequence().Shutdown();
     } catch (...) {
         // Nothing is left to report to.
     }

@@ -4,6 +4,7 @@
 #include "export/unit/InvoiceFile.h"
 #include "export/unit/LedrixLog.h"
 #include "export/unit/OpenFiles.h"
+#include "framework/util/UnitController.h"
 #include "platform/rtl/Exception.h"
 
 #include <cstring>
@@ -54,6 +55,10 @@ TExportVars RecordInCell(void* RecordCell) {
     return RecordAt(record);
 }
 
+} // namespace
+
+namespace {
+const TUnitRegistration Registration("Ledrix", TUnitRank::urExport, 0, Initialization, Finalization);
 } // namespace
 
 void Initialization() {
