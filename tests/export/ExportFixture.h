@@ -3,6 +3,7 @@
 // test sets, and build host records byte by byte as the host program does.
 
 #include "export/unit/LedrixLog.h"
+#include "export/unit/OpenFiles.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/CodePage.h"
@@ -33,6 +34,8 @@ protected:
     }
 
     void TearDown() override {
+        // Windows removes no folder that holds an open file.
+        Ledrix::TOpenFiles::Instance().CloseAll();
         ResetClock();
         std::filesystem::current_path(FOldDir);
         std::filesystem::remove_all(FDir);

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Each test works in its own store folder (POSIX) and below its own key.
+// Each test works in its own store folder (POSIX) and below its own key: on Windows the tests
+// share the system registry, also when they run at the same time.
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,7 +27,8 @@ protected:
     }
 
     TTempDir Folder;
-    const std::string Base = "\\Software\\CorvaneTests";
+    const std::string Base = "\\Software\\CorvaneTests\\" +
+                             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
 
 private:
     std::string FPrevious;

@@ -6,26 +6,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <memory>
 #include <string>
+
+#include "TempDir.h"
 
 class TTempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FOldDir = std::filesystem::current_path();
-        std::random_device random;
-        do {
-            FDir = std::filesystem::temp_directory_path() / ("corvane-test-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(FDir));
-        std::filesystem::current_path(FDir);
+        FDir = std::make_unique<TTempDir>();
+        std::filesystem::current_path(FDir->Path());
     }
 
     void TearDown() override {
         std::filesystem::current_path(FOldDir);
-        std::filesystem::remove_all(FDir);
+        FDir.reset();
     }
 
-    const std::filesystem::path& Folder() const { return FDir; }
+    const std::filesystem::path& Folder() const { return FDir->Path(); }
 
     static std::string ReadFile(const std::filesystem::path& Path) {
         std::ifstream file(Path, std::ios::binary);
@@ -34,5 +33,5 @@ protected:
 
 private:
     std::filesystem::path FOldDir;
-    std::filesystem::path FDir;
+    std::unique_ptr<TTempDir> FDir;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -12,19 +13,36 @@
 
 namespace {
 
+void SetEnv(const char* AName, const std::string& AValue) {
+#ifdef _WIN32
+    _putenv_s(AName, AValue.c_str());
+#else
+    setenv(AName, AValue.c_str(), 1);
+#endif
+}
+
+void UnsetEnv(const char* AName) {
+#ifdef _WIN32
+    _putenv_s(AName, ""); // an empty value removes the variable
+#else
+    unsetenv(AName);
+#endif
+}
+
 class DbUserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-dbuser-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FRoot = pattern;
+        std::random_device random;
+        do {
+            FRoot = std::filesystem::temp_directory_path() / ("corvane-dbuser-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(FRoot));
         for (const char* folder : {"app/bin", "lib", "home"})
             std::filesystem::create_directories(FRoot / folder);
         FFolders = {Folder("app/bin"), Folder("lib"), (FRoot / "home").string()};
         FOldHome = Env("CORVANE_HOME");
         FOldPassword = Env("CORVANE_DB_PASSWORD");
-        unsetenv("CORVANE_HOME");
-        unsetenv("CORVANE_DB_PASSWORD");
+        UnsetEnv("CORVANE_HOME");
+        UnsetEnv("CORVANE_DB_PASSWORD");
     }
     void TearDown() override {
         Restore("CORVANE_HOME", FOldHome);
@@ -46,9 +64,9 @@ protected:
     }
     static void Restore(const char* AName, const std::string& AValue) {
         if (AValue == "\x01")
-            unsetenv(AName);
+            UnsetEnv(AName);
         else
-            setenv(AName, AValue.c_str(), 1);
+            SetEnv(AName, AValue);
     }
 
     static std::string MessageOf(const std::function<void()>& AAction) {
@@ -104,13 +122,13 @@ TEST_F(DbUserTest, SearchOrderFirstExistingFileWins) {
 
 TEST_F(DbUserTest, UnsetHomeIsNotTheRootFolder) {
     EXPECT_EQ(DefaultDbUserFolders().HomeFolder, "");
-    setenv("CORVANE_HOME", FFolders.HomeFolder.c_str(), 1);
+    SetEnv("CORVANE_HOME", FFolders.HomeFolder);
     EXPECT_EQ(DefaultDbUserFolders().HomeFolder, FFolders.HomeFolder);
 }
 
 TEST_F(DbUserTest, HomeFolderIsSearchedForTheFile) {
     Write("home/UserId.Sys", "[Database]\nServerName=srv\nDatabaseName=Hotel\n");
-    setenv("CORVANE_HOME", FFolders.HomeFolder.c_str(), 1);
+    SetEnv("CORVANE_HOME", FFolders.HomeFolder);
     TDbUserCollection list;
     new TDbUserSys(&list, "", TPoolType::ptNormal);
     EXPECT_EQ(list.CurrentDbUser()->Params().Values("Database"), "Hotel");
@@ -194,7 +212,7 @@ TEST_F(DbUserTest, DefaultsForUserAndPassword) {
         EXPECT_EQ(entry->Params().IndexOfName("Password"), -1) << "no password configured";
         EXPECT_EQ(entry->Params().Values("DriverName"), "odbc");
     }
-    setenv("CORVANE_DB_PASSWORD", "from-setting", 1);
+    SetEnv("CORVANE_DB_PASSWORD", "from-setting");
     TDbUserCollection list;
     auto* entry = new TDbUserSys(&list, file, TPoolType::ptNormal);
     EXPECT_EQ(entry->Params().Values("Password"), "from-setting");
