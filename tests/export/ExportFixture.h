@@ -21,6 +21,14 @@
 #include <string>
 #include <vector>
 
+// WriteInvoiceLine reads the invoice's item lines from table Transactions; the Windows build
+// has no database driver that runs under Wine, so tests that need a whole invoice line skip there.
+#ifdef _WIN32
+#define CORVANE_SKIP_WITHOUT_DATABASE() GTEST_SKIP() << "no database driver runs under Wine"
+#else
+#define CORVANE_SKIP_WITHOUT_DATABASE() static_cast<void>(0)
+#endif
+
 class TExportTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,268 @@
+// The invoice's item lines, from the Transactions of a real SQLite database on the host's state
+// or on the library's default state.
+
+#include "ExportFixture.h"
+
+#include "export/unit/ItemLines.h"
+#include "export/unit/Ledrix.h"
+#include "export/unit/LedrixLog.h"
+#include "framework/data/DbAdaptDBX.h"
+#include "framework/data/HostReferences.h"
+#include "framework/util/CorvaneBroadcaster.h"
+#include "platform/db/DbFaultInjector.h"
+#include "platform/db/SqlConnection.h"
+#include "platform/rtl/Exception.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+namespace Off = HostOffset;
+
+constexpr const char* kTransactionsTable =
+    "CREATE TABLE Transactions (TransactionNumber INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "InvoiceBillNumber INTEGER, ShowOnBillFlag BIT, MovedDeleted BIT, Payment TINYINT, "
+    "TextOverwrite VARCHAR(100), PriceOverwrite FLOAT, AccountNumber INTEGER)";
+
+// The database of the library's default state: a folder with UserId.Sys, named by CORVANE_HOME.
+class TDefaultDatabase : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ledrix-default-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
+        std::ofstream settings(Dir / "UserId.Sys", std::ios::binary);
+        settings << "[Database]\r\nDriver=sqlite\r\nServerName=(local)\r\nDatabaseName=" << File() << "\r\n";
+        settings.close();
+        TSQLConnection connection;
+        connection.SetDriverName("sqlite");
+        connection.Params().Add("Database=" + File());
+        connection.ExecuteDirect(kTransactionsTable);
+        setenv("CORVANE_HOME", Dir.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    std::string File() const { return (Dir / "Default.db").string(); }
+
+    std::filesystem::path Dir;
+};
+
+TDefaultDatabase* const DefaultDatabase =
+    static_cast<TDefaultDatabase*>(::testing::AddGlobalTestEnvironment(new TDefaultDatabase));
+
+struct TRow {
+    std::optional<std::string> Text;
+    double Price = 0;
+    std::optional<int> Account = 1010;
+    std::optional<int> ShowOnBill = 1;
+    std::optional<int> MovedDeleted = 0;
+    std::optional<int> Payment = 0;
+    int Bill = 4242;
+};
+
+std::string SqlValue(const std::optional<std::string>& Text) {
+    return Text ? "'" + *Text + "'" : "NULL";
+}
+
+std::string SqlValue(const std::optional<int>& Value) {
+    return Value ? std::to_string(*Value) : "NULL";
+}
+
+void Insert(TSQLConnection& Connection, const TRow& Row) {
+    char price[64];
+    std::snprintf(price, sizeof price, "%.17g", Row.Price);
+    Connection.ExecuteDirect(
+        "INSERT INTO Transactions (InvoiceBillNumber, ShowOnBillFlag, MovedDeleted, Payment, "
+        "TextOverwrite, PriceOverwrite, AccountNumber) VALUES (" +
+        std::to_string(Row.Bill) + ", " + SqlValue(Row.ShowOnBill) + ", " + SqlValue(Row.MovedDeleted) +
+        ", " + SqlValue(Row.Payment) + ", " + SqlValue(Row.Text) + ", " + price + ", " +
+        SqlValue(Row.Account) + ")");
+}
+
+class ItemLines : public TExportTest {
+protected:
+    void SetUp() override {
+        TExportTest::SetUp();
+        FState = std::make_unique<TPSQLConnection>(nullptr);
+        TStringList params;
+        params.Add("DriverName=sqlite");
+        params.Add("HostName=(local)");
+        params.Add("Database=" + HostDatabase());
+        FState->SetupConnection("Host", params, false, 2000);
+        FState->SetConnected(true);
+        FState->Execute(kTransactionsTable);
+        FHandle = THostReferences::Instance().Register<TXState>(*FState);
+
+        FRecord.ShortString(Off::ExportDir, Dir() + "\\Export");
+        FRecord.Double(Off::ExportDate, EncodeDate(2026, 12, 16));
+        FRecord.UInt32(Off::State, FHandle);
+        FRecord.Int32(Off::BillNo, 4242);
+        FRecord.Int32(Off::HeadNumber, 42);
+        FRecord.ShortString(Off::HeadCode, "DKK");
+        FRecord.Double(Off::InvoiceDate, EncodeDate(2026, 12, 15));
+        FRecord.Int32(Off::DueDays, 14);
+        FRecord.UInt32(Off::HeadAccount, 0);
+        FRecord.ShortString(Off::HeadAccountFallback, "10017");
+        FRecord.ShortString(Off::NumberText, "10017");
+        for (const std::size_t offset : {Off::Name1, Off::Name2, Off::NameExtra, Off::Address1, Off::Address2,
+                                         Off::PostalCode, Off::City, Off::MarkedValue}) {
+            FRecord.ShortString(offset, "");
+        }
+    }
+
+    void TearDown() override {
+        THostReferences::Instance().Unregister(FHandle);
+        FState.reset();
+        TExportTest::TearDown();
+    }
+
+    std::string HostDatabase() const { return NativePath(Dir()) + "/Host.db"; }
+
+    void AddRows(std::initializer_list<TRow> Rows) {
+        for (const TRow& row : Rows) {
+            Insert(*FState->GetSQLConnection(), row);
+        }
+    }
+
+    // The host's road for one invoice: the result of WriteInvoiceLine.
+    bool ExportOne() {
+        void* address = FRecord.Data();
+        EXPECT_TRUE(Ledrix::SetInvoiceVars(&address, 0));
+        EXPECT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+        const bool written = Ledrix::WriteInvoiceLine(FRecord.Data());
+        EXPECT_TRUE(Ledrix::CloseInvoiceFile(FRecord.Data()));
+        return written;
+    }
+
+    static std::string InvoiceFile() {
+        return AnsiToUtf8(ReadFile("Export/20261216 Invoice export from Corvane to Ledrix.TXT"));
+    }
+
+    // The "03" lines of the file, without their head and line end.
+    static std::vector<std::string> ItemTails() {
+        std::vector<std::string> tails;
+        const std::string file = InvoiceFile();
+        for (std::size_t at = file.find("\r\n") + 2; at < file.size(); at = file.find("\r\n", at) + 2) {
+            tails.push_back(file.substr(at + 41, file.find("\r\n", at) - at - 41));
+        }
+        return tails;
+    }
+
+    TRecordBytes FRecord;
+    std::unique_ptr<TPSQLConnection> FState;
+    std::uint32_t FHandle = 0;
+};
+
+TEST_F(ItemLines, TheWholeInvoiceFileByteForByte) {
+    AddRows({{"Overnatning, dobbeltværelse", 1295.0, 1010},
+             {"Rabat 10 %", -129.5, 1011},
+             {std::nullopt, 2.675, std::nullopt},
+             {"Velkomstdrink", 0, 1040}});
+    EXPECT_TRUE(ExportOne());
+    const auto headOf = [](const char* type) {
+        return std::string("ZEVO000042") + type + "0042000DKK2026" + "0000010017" + "00000";
+    };
+    const std::string expected =
+        headOf("01") + "  " + "     10017" + std::string(11, ' ') + std::string(32 * 4 + 4 + 32 + 11, ' ') +
+        "20261215" + std::string(8, ' ') + "20261229" + std::string(156 + 2 + 10 + 3 + 30 + 50, ' ') +
+        "\r\n" + headOf("03") + "00001    Overnatning, dobbeltværelse" + std::string(26, ' ') +
+        "0000129500+0000001010\r\n" + headOf("03") + "00002    Rabat 10 %" + std::string(43, ' ') +
+        "0000012950-0000001011\r\n" + headOf("03") + "00003    " + std::string(53, ' ') +
+        "0000000268+0000000000\r\n" + headOf("03") + "00004    Velkomstdrink" + std::string(40, ' ') +
+        "0000000000+0000001040\r\n";
+    EXPECT_EQ(InvoiceFile(), expected);
+    EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);
+}
+
+TEST_F(ItemLines, OnlyShownUnmovedNonPaymentRowsOfTheBillGiveLines) {
+    AddRows({{"shown"},
+             {"hidden", 0, 1, 0},
+             {"show null", 0, 1, std::nullopt},
+             {"moved", 0, 1, 1, 1},
+             {"moved null", 0, 1, 1, std::nullopt},
+             {"payment 1", 0, 1, 1, 0, 1},
+             {"payment 2", 0, 1, 1, 0, 2},
+             {"payment null", 0, 1, 1, 0, std::nullopt},
+             {"payment 3", 0, 1, 1, 0, 3},
+             {"payment 9", 0, 1, 1, 0, 9},
+             {"other bill", 0, 1, 1, 0, 0, 4243}});
+    EXPECT_TRUE(ExportOne());
+    std::vector<std::string> texts;
+    for (const std::string& tail : ItemTails()) {
+        texts.push_back(tail.substr(9, tail.find_last_not_of(' ', 61) - 8));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"shown", "payment 3", "payment 9"}));
+}
+
+TEST_F(ItemLines, ABillWithoutTransactionsWritesOnlyItsCustomerLine) {
+    AddRows({{"other bill", 1, 1, 1, 0, 0, 4243}});
+    EXPECT_TRUE(ExportOne());
+    EXPECT_TRUE(ItemTails().empty());
+}
+
+TEST_F(ItemLines, WithoutAStateTheQueryRunsOnTheDefaultState) {
+    TSQLConnection defaultDb;
+    defaultDb.SetDriverName("sqlite");
+    defaultDb.Params().Add("Database=" + DefaultDatabase->File());
+    Insert(defaultDb, {"from the default database", 1, 7, 1, 0, 0, 5151});
+    FRecord.Int32(Off::BillNo, 5151);
+    for (const std::uint32_t cell : {0u, 0xCCCCCCCCu}) {
+        FRecord.UInt32(Off::State, cell);
+        EXPECT_TRUE(ExportOne());
+        const std::vector<std::string> tails = ItemTails();
+        ASSERT_EQ(tails.size(), 1u) << cell;
+        EXPECT_EQ(tails[0].substr(9, 25), "from the default database");
+    }
+}
+
+TEST_F(ItemLines, AnOpenThatRecoveryCannotSaveIsLoggedAndFails) {
+    const auto allow = GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
+        if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
+            state->SetReconnectAllowed(true);
+        }
+    });
+    AddRows({{"Morgenmad", 145}});
+    TDbFaultInjector::Install(*FState->GetSQLConnection()).KillConnection();
+    std::filesystem::rename(HostDatabase(), NativePath(Dir()) + "/Moved.db");
+    EXPECT_FALSE(ExportOne());
+    EXPECT_TRUE(ItemTails().empty());
+    const std::string log = TodaysLog();
+    const std::string logged =
+        Ledrix::RewriteLogMessage("Error : Cannot write Ledrix Invoice Itemized Line. - TExtQuery.SetActive: "
+                                  "(After recovery attempt)\rParams: "
+                                  "\rOriginal SQL Error (code=1200): ");
+    EXPECT_NE(log.find(logged), std::string::npos) << log;
+    EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);
+}
+
+TEST_F(ItemLines, AnAmountTooLargeForItsFieldFailsTheLineAndTheExport) {
+    AddRows({{"Bryllup", 5}, {"Hele hotellet", 100000000}, {"Blomster", 7}});
+    EXPECT_FALSE(ExportOne());
+    const std::vector<std::string> tails = ItemTails();
+    ASSERT_EQ(tails.size(), 1u);
+    EXPECT_EQ(tails[0].substr(0, 16), "00001    Bryllup");
+    EXPECT_NE(TodaysLog().find(
+                  Ledrix::RewriteLogMessage("Error : Cannot write Ledrix Invoice Itemized Line. - The "
+                                            "amount 100000000 does not fit the item line's ten digits")),
+              std::string::npos)
+        << TodaysLog();
+    EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);
+}
+
+TEST_F(ItemLines, AFailedLineHeadWritesNothingOfTheLineAndTheResultIsFalse) {
+    AddRows({{"Morgenmad", 145}, {"Minibar", 62.25}});
+    void* address = FRecord.Data();
+    ASSERT_TRUE(Ledrix::SetInvoiceVars(&address, 0));
+    ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+    // A date the line head cannot write.
+    FRecord.Double(Off::InvoiceDate, 1e12);
+    EXPECT_FALSE(Ledrix::WriteInvoiceItemLines(Ledrix::TExportVars(static_cast<std::byte*>(FRecord.Data()))));
+    EXPECT_TRUE(Ledrix::CloseInvoiceFile(FRecord.Data()));
+    EXPECT_EQ(InvoiceFile(), "");
+    EXPECT_NE(TodaysLog().find(Ledrix::RewriteLogMessage("Error : Cannot write Ledrix common Data. - ")),
+              std::string::npos)
+        << TodaysLog();
+}
+
+} // namespace
