@@ -97,6 +97,8 @@ TDbUserSys::TDbUserSys(TDbUserCollection* Collection, std::unique_ptr<TIniFile> 
     Params().SetValues("User_Name", FIniUserID->ReadString("Database", "UserName", "SYSDBA"));
     Params().SetValues("Password", FIniUserID->ReadString("Database", "PassWord", DefaultDbPassword()));
     Params().SetValues("DriverName", FIniUserID->ReadString("Database", "Driver", "odbc"));
+    // The ODBC driver to reach the server through (a name registered with the driver manager).
+    Params().SetValues("OdbcDriver", FIniUserID->ReadString("Database", "OdbcDriver", ""));
     Collection->SetIndex(Index());
 }
 

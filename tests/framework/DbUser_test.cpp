@@ -211,6 +211,14 @@ TEST_F(DbUserTest, DefaultsForUserAndPassword) {
         EXPECT_EQ(entry->Params().Values("User_Name"), "SYSDBA");
         EXPECT_EQ(entry->Params().IndexOfName("Password"), -1) << "no password configured";
         EXPECT_EQ(entry->Params().Values("DriverName"), "odbc");
+        EXPECT_EQ(entry->Params().IndexOfName("OdbcDriver"), -1) << "the adapter's default driver applies";
+    }
+    {
+        const std::string named = Write("UserId.Sys", "[Database]\nServerName=srv\nDatabaseName=Hotel\n"
+                                                      "OdbcDriver=ODBC Driver 18 for SQL Server\n");
+        TDbUserCollection list;
+        auto* entry = new TDbUserSys(&list, named, TPoolType::ptNormal);
+        EXPECT_EQ(entry->Params().Values("OdbcDriver"), "ODBC Driver 18 for SQL Server");
     }
     SetEnv("CORVANE_DB_PASSWORD", "from-setting");
     TDbUserCollection list;
