@@ -3,22 +3,11 @@
 #include "export/unit/LedrixLog.h"
 #include "export/unit/OpenFiles.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace Ledrix {
 
 namespace {
-
-std::string Trim(const std::string& S) {
-    std::size_t first = 0;
-    std::size_t last = S.size();
-    while (first < last && static_cast<unsigned char>(S[first]) <= ' ') {
-        ++first;
-    }
-    while (last > first && static_cast<unsigned char>(S[last - 1]) <= ' ') {
-        --last;
-    }
-    return S.substr(first, last - first);
-}
 
 std::string Blanks(int Count) {
     return FillString(' ', Count);
