@@ -31,7 +31,7 @@ endfunction()
 if(WIN32)
   corvane_leave_out_tests("named _posix: POSIX only" ".*_posix\\.cpp")
   corvane_leave_out_tests("needs SQLite, which the Windows build does not have"
-    "platform/(Sqlite[A-Za-z]*|DbFaultInjector)_test\\.cpp"
+    "platform/(SqliteConnection|DbFaultInjector)_test\\.cpp"
     "framework/DataComponents[A-Za-z]*_test\\.cpp"
     "export/ItemLines[A-Za-z]*_test\\.cpp"
     "schema/SchemaDDL_test\\.cpp")

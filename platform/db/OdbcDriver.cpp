@@ -6,14 +6,17 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbText.h"
+#include "platform/db/SqliteDialect.h"
 
 namespace {
 
@@ -403,14 +406,46 @@ struct TColumnValue {
     TDateTime Timestamp = 0.0;
 };
 
+// Runs `text` with all its results on a statement of its own; gives the rows it touched. Errors
+// name `sql`, the statement as the caller gave it.
+int64_t ExecDirect(SQLHDBC dbc, const std::string& text, const std::string& sql) {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc);
+    int64_t total = 0;
+    try {
+        const WString wide = ToWide(text);
+        SQLRETURN rc =
+            SQLExecDirectW(stmt, const_cast<SQLWCHAR*>(wide.c_str()), static_cast<SQLINTEGER>(wide.size()));
+        Check(rc, SQL_HANDLE_STMT, stmt, sql);
+        while (Succeeded(rc)) {
+            SQLLEN rows = 0;
+            if (Succeeded(SQLRowCount(stmt, &rows)) && rows > 0)
+                total += rows;
+            SQLCloseCursor(stmt);
+            rc = SQLMoreResults(stmt);
+            Check(rc, SQL_HANDLE_STMT, stmt, sql);
+        }
+    } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        throw;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return total;
+}
+
 class TOdbcCommand : public IDbDriverCommand {
 public:
+    // `before`: texts run, each on its own, ahead of every execution of `driverText`; an empty
+    // `driverText` runs those alone.
     TOdbcCommand(SQLHDBC dbc, std::string sql, std::string driverText, int paramCount,
-                 std::vector<SQLSMALLINT> directions)
-        : FSQL(std::move(sql)), FDriverText(std::move(driverText)), FParams(static_cast<size_t>(paramCount)) {
+                 std::vector<SQLSMALLINT> directions, std::vector<std::string> before = {})
+        : FDbc(dbc), FSQL(std::move(sql)), FDriverText(std::move(driverText)), FBefore(std::move(before)),
+          FParams(static_cast<size_t>(paramCount)) {
         for (size_t i = 0; i < directions.size() && i < FParams.size(); ++i)
             FParams[i].Direction = directions[i];
         Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &FStmt), SQL_HANDLE_DBC, dbc);
+        if (FDriverText.empty())
+            return;
         const WString text = ToWide(FDriverText);
         const SQLRETURN rc =
             SQLPrepareW(FStmt, const_cast<SQLWCHAR*>(text.c_str()), static_cast<SQLINTEGER>(text.size()));
@@ -437,6 +472,10 @@ public:
 
     void Execute() override {
         Reset();
+        for (const std::string& text : FBefore)
+            ExecDirect(FDbc, text, FSQL);
+        if (FDriverText.empty())
+            return;
         for (size_t i = 0; i < FParams.size(); ++i) {
             TParamBuffer& b = FParams[i];
             if (b.Data.empty())
@@ -704,9 +743,11 @@ private:
         return FValues.at(static_cast<size_t>(column));
     }
 
+    SQLHDBC FDbc;
     SQLHSTMT FStmt = SQL_NULL_HSTMT;
     std::string FSQL;
     std::string FDriverText;
+    std::vector<std::string> FBefore;
     std::vector<TParamBuffer> FParams;
     std::vector<TDbColumnInfo> FColumns;
     std::vector<TValueKind> FKinds;
@@ -781,6 +822,7 @@ public:
             throw TDBXError(d.Message.empty() ? std::string("Connection failure") : d.Message, d.NativeError);
         }
         FInTransaction = false;
+        FSqlite = SameDbmsName("SQLite");
     }
 
     void Close() override {
@@ -798,33 +840,38 @@ public:
 
     int64_t ExecuteDirect(const std::string& sql) override {
         CheckOpen();
-        SQLHSTMT stmt = SQL_NULL_HSTMT;
-        Check(SQLAllocHandle(SQL_HANDLE_STMT, FDbc, &stmt), SQL_HANDLE_DBC, FDbc);
-        int64_t total = 0;
-        try {
-            const WString text = ToWide(sql);
-            SQLRETURN rc = SQLExecDirectW(stmt, const_cast<SQLWCHAR*>(text.c_str()),
-                                          static_cast<SQLINTEGER>(text.size()));
-            Check(rc, SQL_HANDLE_STMT, stmt, sql);
-            while (Succeeded(rc)) {
-                SQLLEN rows = 0;
-                if (Succeeded(SQLRowCount(stmt, &rows)) && rows > 0)
-                    total += rows;
-                SQLCloseCursor(stmt);
-                rc = SQLMoreResults(stmt);
-                Check(rc, SQL_HANDLE_STMT, stmt, sql);
-            }
-        } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-            throw;
+        if (!FSqlite)
+            return ExecDirect(FDbc, sql, sql);
+        std::unique_ptr<IDbDriverCommand> command = Prepare(sql);
+        command->Execute();
+        while (command->Fetch()) {
         }
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        return total;
+        return command->RowsAffected();
     }
 
     std::unique_ptr<IDbDriverCommand> Prepare(const std::string& sql) override {
         CheckOpen();
-        return std::make_unique<TOdbcCommand>(FDbc, sql, sql, CountParams(sql), std::vector<SQLSMALLINT>{});
+        if (!FSqlite)
+            return std::make_unique<TOdbcCommand>(FDbc, sql, sql, CountParams(sql),
+                                                  std::vector<SQLSMALLINT>{});
+        // SQLite takes the framework's texts in its own dialect: every step but the last runs on
+        // its own ahead of the last, which alone may take parameters.
+        std::vector<std::string> texts;
+        for (const TSqliteStep& step : TSqliteDialect::Translate(sql, 0)) {
+            std::optional<std::string> text = SqliteText(step);
+            if (text)
+                texts.push_back(std::move(*text));
+        }
+        std::string last = texts.empty() ? std::string() : std::move(texts.back());
+        if (!texts.empty())
+            texts.pop_back();
+        for (const std::string& text : texts) {
+            if (CountParams(text) > 0)
+                throw TDBXError("Parameters in a statement of a batch in statement: " + sql, 0);
+        }
+        const int params = CountParams(last);
+        return std::make_unique<TOdbcCommand>(FDbc, sql, std::move(last), params, std::vector<SQLSMALLINT>{},
+                                              std::move(texts));
     }
 
     std::unique_ptr<IDbDriverCommand> PrepareProc(const std::string& schemaName, const std::string& procName,
@@ -908,6 +955,43 @@ private:
             SQL_HANDLE_DBC, FDbc);
     }
 
+    bool SameDbmsName(const char* name) const {
+        SQLWCHAR buffer[64] = {};
+        SQLSMALLINT length = 0;
+        if (!Succeeded(SQLGetInfoW(FDbc, SQL_DBMS_NAME, buffer, sizeof buffer, &length)))
+            return false;
+        const size_t chars = std::min(static_cast<size_t>(length) / sizeof(SQLWCHAR), std::size(buffer) - 1);
+        return dbtext::SameText(ToUtf8(buffer, chars), name);
+    }
+
+    // SQLite's own statement for a step of the dialect; nullopt for a savepoint step outside a
+    // transaction, which does nothing there.
+    std::optional<std::string> SqliteText(const TSqliteStep& step) const {
+        switch (step.Kind) {
+        case TSqliteStep::TKind::Sql:
+            return step.Text;
+        case TSqliteStep::TKind::LockTimeOut:
+            return "PRAGMA busy_timeout = " + std::to_string(step.Value < 0 ? INT32_MAX : step.Value);
+        case TSqliteStep::TKind::Isolation:
+            return step.Value == 1 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0";
+        case TSqliteStep::TKind::Savepoint:
+            if (!FInTransaction)
+                return std::nullopt;
+            return "SAVEPOINT \"" + step.Text + "\"";
+        case TSqliteStep::TKind::RollbackTo:
+            if (!FInTransaction)
+                return std::nullopt;
+            return "ROLLBACK TO SAVEPOINT \"" + step.Text + "\"";
+        case TSqliteStep::TKind::BeginTransaction:
+            return "BEGIN";
+        case TSqliteStep::TKind::CommitTransaction:
+            return "COMMIT";
+        case TSqliteStep::TKind::RollbackTransaction:
+            return "ROLLBACK";
+        }
+        return std::nullopt;
+    }
+
     void CheckOpen() const {
         if (FDbc == SQL_NULL_HDBC)
             throw TDBXError(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
@@ -916,6 +1000,7 @@ private:
     SQLHENV FEnv = SQL_NULL_HENV;
     SQLHDBC FDbc = SQL_NULL_HDBC;
     bool FInTransaction = false;
+    bool FSqlite = false;
 };
 
 std::string Braced(const std::string& value) {

@@ -132,6 +132,32 @@ TEST_F(OdbcSqliteTest, AFailingStatementIsNamedInTheError) {
     }
 }
 
+TEST_F(OdbcSqliteTest, TheServerDialectRunsTranslated) {
+    Connection.ExecuteDirect("INSERT INTO dbo.T (Id, Name) VALUES (1, N'a')");
+    Connection.ExecuteDirect("SET LOCK_TIMEOUT 2000");
+    Connection.ExecuteDirect("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+    TSQLQuery q;
+    q.SetSQLConnection(&Connection);
+    q.SQL().SetText("SET LOCK_TIMEOUT -1; SELECT TOP 1 Name FROM dbo.T WITH ( NOLOCK ) WHERE Id = :Id");
+    q.Params().ParamByName("Id").SetAsInteger(1);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "a");
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+}
+
+TEST_F(OdbcSqliteTest, SavepointsRollBackInsideATransactionOnly) {
+    Connection.ExecuteDirect("SAVE TRAN Outside");
+    EXPECT_FALSE(Connection.InTransaction());
+    auto t = Connection.BeginTransaction(TDBXIsolation::ReadCommitted);
+    Connection.ExecuteDirect("INSERT INTO T (Id) VALUES (1)");
+    Connection.ExecuteDirect("SAVE TRAN Inside");
+    Connection.ExecuteDirect("INSERT INTO T (Id) VALUES (2)");
+    Connection.ExecuteDirect("ROLLBACK TRAN Inside");
+    Connection.CommitFreeAndNil(t);
+    EXPECT_EQ(Count(), 1);
+}
+
 // Runs against a real SQL Server when CORVANE_TEST_MSSQL holds an ODBC connection string.
 TEST(OdbcSqlServerTest, RunsTheFrameworkTextsUnchanged) {
     const char* configured = std::getenv("CORVANE_TEST_MSSQL");
