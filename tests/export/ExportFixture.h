@@ -21,13 +21,12 @@
 #include <string>
 #include <vector>
 
-// WriteInvoiceLine reads the invoice's item lines from table Transactions; the Windows build
-// has no database driver that runs under Wine, so tests that need a whole invoice line skip there.
-#ifdef _WIN32
-#define CORVANE_SKIP_WITHOUT_DATABASE() GTEST_SKIP() << "no database driver runs under Wine"
-#else
-#define CORVANE_SKIP_WITHOUT_DATABASE() static_cast<void>(0)
-#endif
+// WriteInvoiceLine reads the invoice's item lines from table Transactions of the library's
+// default database, which the test executable sets up with this table.
+inline constexpr const char* kTransactionsTable =
+    "CREATE TABLE Transactions (TransactionNumber INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "InvoiceBillNumber INTEGER, ShowOnBillFlag BIT, MovedDeleted BIT, Payment TINYINT, "
+    "TextOverwrite VARCHAR(100), PriceOverwrite FLOAT, AccountNumber INTEGER)";
 
 class TExportTest : public ::testing::Test {
 protected:

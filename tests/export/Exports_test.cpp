@@ -47,7 +47,6 @@ TEST_F(Exports, SetVarsStoreTheSeparatorAndClearTheInvoiceFlag) {
 }
 
 TEST_F(Exports, AnInvoiceRunChangesNothingOutsideTheExportFileArea) {
-    CORVANE_SKIP_WITHOUT_DATABASE();
     void* address = FRecord.Data();
     ASSERT_TRUE(Ledrix::SetInvoiceVars(&address, 0));
     const std::vector<std::byte> before = OutsideExportFile(FRecord);
@@ -251,7 +250,6 @@ TEST_F(ExportUnit, StartUpAndShutDownLogOnlyWithInfoLogging) {
 }
 
 TEST_F(ExportUnit, ShutDownWritesOutAFileLeftOpen) {
-    CORVANE_SKIP_WITHOUT_DATABASE();
     TRecordBytes record;
     record.ShortString(Off::ExportDir, Dir());
     record.Double(Off::ExportDate, EncodeDate(2026, 12, 16));

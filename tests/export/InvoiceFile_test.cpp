@@ -104,7 +104,6 @@ public:
 };
 
 TEST_F(InvoiceFile, WritesTheCustomerLine) {
-    CORVANE_SKIP_WITHOUT_DATABASE();
     const std::string expected = "ZEVO"
                                  "000042"
                                  "01"
@@ -137,7 +136,6 @@ struct TColumnCase {
 class CustomerLineColumns : public InvoiceFile, public ::testing::WithParamInterface<TColumnCase> {};
 
 TEST_P(CustomerLineColumns, HoldTheirFieldsAtFixedWidths) {
-    CORVANE_SKIP_WITHOUT_DATABASE();
     GetParam().Change(*this);
     const std::string file = ExportOne();
     ASSERT_EQ(file.size(), 516u);
@@ -235,7 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(InvoiceFile, OneCustomerLinePerInvoiceAndAnExistingFileIsEmptied) {
-    CORVANE_SKIP_WITHOUT_DATABASE();
     std::filesystem::create_directory("Export");
     std::ofstream(InvoiceFileName()) << "an earlier run";
     void* address = FRecord.Data();
@@ -256,7 +253,6 @@ TEST_F(InvoiceFile, OneCustomerLinePerInvoiceAndAnExistingFileIsEmptied) {
 }
 
 TEST_F(InvoiceFile, OpeningAgainWithoutClosingKeepsTheFirstFilesLines) {
-    CORVANE_SKIP_WITHOUT_DATABASE();
     ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
     ASSERT_TRUE(Ledrix::WriteInvoiceLine(FRecord.Data()));
     FRecord.Double(Off::ExportDate, EncodeDate(2026, 12, 17));

@@ -20,11 +20,6 @@ namespace {
 
 namespace Off = HostOffset;
 
-constexpr const char* kTransactionsTable =
-    "CREATE TABLE Transactions (TransactionNumber INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "InvoiceBillNumber INTEGER, ShowOnBillFlag BIT, MovedDeleted BIT, Payment TINYINT, "
-    "TextOverwrite VARCHAR(100), PriceOverwrite FLOAT, AccountNumber INTEGER)";
-
 // The database of the library's default state: a folder with UserId.Sys, named by CORVANE_HOME.
 class TDefaultDatabase : public ::testing::Environment {
 public:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "DriverFileName.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/OdbcDriver.h"
 #include "platform/db/SqlConnection.h"
@@ -52,7 +53,7 @@ protected:
         fs::create_directories(FFolder);
         Connection.SetDriverName("odbc");
         Connection.Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
-        Connection.Params().SetValues("Database", (FFolder / "o.db").string());
+        Connection.Params().SetValues("Database", DriverFileName(FFolder / "o.db"));
         Connection.Open();
         Connection.ExecuteDirect(
             "CREATE TABLE T (Id INTEGER, Name VARCHAR(40), Amount DECIMAL(19,4), At TIMESTAMP)");

@@ -1,4 +1,3 @@
-#if !defined(_WIN32)
 #include <gtest/gtest.h>
 
 #include "platform/db/DbErrors.h"
@@ -107,4 +106,3 @@ TEST(SqliteDialectTest, TextsItCannotTranslateFailNamingTheStatement) {
 }
 
 } // namespace
-#endif

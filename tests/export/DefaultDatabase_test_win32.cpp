@@ -1,0 +1,41 @@
+// The database of the library's default state on Windows: a folder with UserId.Sys, named by
+// CORVANE_HOME, whose database SQLite's ODBC driver (registered as "SQLite3") holds.
+
+#include "DriverFileName.h"
+#include "ExportFixture.h"
+
+#include "platform/db/SqlConnection.h"
+
+#include <cstdlib>
+
+namespace {
+
+class TDefaultDatabase : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::random_device random;
+        do {
+            Dir = std::filesystem::temp_directory_path() / ("ledrix-default-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(Dir));
+        const std::string file = DriverFileName(Dir / "Default.db");
+        std::ofstream settings(Dir / "UserId.Sys", std::ios::binary);
+        settings << "[Database]\r\nDriver=odbc\r\nOdbcDriver=SQLite3\r\nServerName=(local)\r\nDatabaseName="
+                 << file << "\r\n";
+        settings.close();
+        TSQLConnection connection;
+        connection.SetDriverName("odbc");
+        connection.Params().SetValues("OdbcDriver", "SQLite3");
+        connection.Params().SetValues("Database", file);
+        connection.ExecuteDirect(kTransactionsTable);
+        connection.Close();
+        ASSERT_EQ(_putenv_s("CORVANE_HOME", Dir.string().c_str()), 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    std::filesystem::path Dir;
+};
+
+[[maybe_unused]] ::testing::Environment* const DefaultDatabase =
+    ::testing::AddGlobalTestEnvironment(new TDefaultDatabase);
+
+} // namespace
