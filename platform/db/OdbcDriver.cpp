@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -793,6 +794,9 @@ std::string QuoteName(const std::string& name) {
     return out + "]";
 }
 
+// Process ids of the SQLite connections, numbered as a server numbers its user sessions.
+std::atomic<int> NextSqliteSpid{51};
+
 class TOdbcConnection : public IDbDriverConnection {
 public:
     ~TOdbcConnection() override {
@@ -823,6 +827,8 @@ public:
         }
         FInTransaction = false;
         FSqlite = SameDbmsName("SQLite");
+        if (FSqlite)
+            FSpid = NextSqliteSpid.fetch_add(1);
     }
 
     void Close() override {
@@ -857,7 +863,7 @@ public:
         // SQLite takes the framework's texts in its own dialect: every step but the last runs on
         // its own ahead of the last, which alone may take parameters.
         std::vector<std::string> texts;
-        for (const TSqliteStep& step : TSqliteDialect::Translate(sql, 0)) {
+        for (const TSqliteStep& step : TSqliteDialect::Translate(sql, FSpid)) {
             std::optional<std::string> text = SqliteText(step);
             if (text)
                 texts.push_back(std::move(*text));
@@ -1001,6 +1007,8 @@ private:
     SQLHDBC FDbc = SQL_NULL_HDBC;
     bool FInTransaction = false;
     bool FSqlite = false;
+    // The process id written in place of @@spid on SQLite, which has none of its own.
+    int FSpid = 0;
 };
 
 std::string Braced(const std::string& value) {

@@ -147,6 +147,24 @@ TEST_F(OdbcSqliteTest, TheServerDialectRunsTranslated) {
     EXPECT_TRUE(q.Eof());
 }
 
+TEST_F(OdbcSqliteTest, EachConnectionHasAProcessIdOfItsOwn) {
+    auto spid = [](TSQLConnection& connection) {
+        TSQLQuery q;
+        q.SetSQLConnection(&connection);
+        q.SQL().SetText("SELECT @@spid");
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    TSQLConnection other;
+    other.SetDriverName("odbc");
+    other.Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
+    other.Params().SetValues("Database", DriverFileName(FFolder / "o.db"));
+    other.Open();
+    EXPECT_GT(spid(Connection), 0);
+    EXPECT_NE(spid(Connection), spid(other));
+    EXPECT_EQ(spid(Connection), spid(Connection));
+}
+
 TEST_F(OdbcSqliteTest, SavepointsRollBackInsideATransactionOnly) {
     Connection.ExecuteDirect("SAVE TRAN Outside");
     EXPECT_FALSE(Connection.InTransaction());
