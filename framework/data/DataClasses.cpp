@@ -159,29 +159,25 @@ TAttribute& TTableDef::AddLookup(const std::string& AFieldName, TDataSet& Lookup
     return attribute;
 }
 
-int TTableDef::Add(const std::string& AFieldName, const Variant& AValue) {
+int TTableDef::IndexOrSynchronizedColumn(const std::string& AFieldName) {
     const int index = Exist(AFieldName);
-    if (index >= 0) {
-        Items(index).FieldValue = AValue;
+    if (index >= 0)
         return index;
-    }
     auto attribute = std::make_unique<TAttribute>();
     attribute->Original = true;
     attribute->FieldName = AFieldName;
-    attribute->FieldValue = AValue;
     attribute->Syncronized = true;
     return Append(std::move(attribute));
 }
 
+int TTableDef::Add(const std::string& AFieldName, const Variant& AValue) {
+    const int index = IndexOrSynchronizedColumn(AFieldName);
+    Items(index).FieldValue = AValue;
+    return index;
+}
+
 int TTableDef::Add(const std::string& AFieldName, const TStrings& AValues) {
-    int index = Exist(AFieldName);
-    if (index < 0) {
-        auto attribute = std::make_unique<TAttribute>();
-        attribute->Original = true;
-        attribute->FieldName = AFieldName;
-        attribute->Syncronized = true;
-        index = Append(std::move(attribute));
-    }
+    const int index = IndexOrSynchronizedColumn(AFieldName);
     TAttribute& attribute = Items(index);
     if (!attribute.FieldValues) {
         attribute.FieldValues = std::make_unique<TStringList>();

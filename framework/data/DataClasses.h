@@ -171,6 +171,8 @@ public:
     std::string GetAssignedFieldValues() const;
 
 private:
+    // The index of AFieldName, appending an original, synchronised attribute for a new name.
+    int IndexOrSynchronizedColumn(const std::string& AFieldName);
     int AddColumn(const std::string& AFieldName, TFieldType ADataType, int ASize, bool ARequired,
                   bool AVisible, bool AKeyField, int ASortNumber, int AGroupNumber,
                   const std::string& AKeyNames, const std::string& AFKeyNames, const std::string& AFTableName,
