@@ -72,8 +72,3 @@ file(CHMOD ${CORVANE_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVANE_WINE_RUN})
 message(STATUS "Windows tests run through ${CORVANE_WINE}")
 
-# The host's road through the plug-in, run as on Windows.
-if(TARGET testhost)
-  add_test(NAME testhost.InvoiceRun COMMAND ${CORVANE_WINE_RUN} $<TARGET_FILE:testhost> --out testhost-run/Export
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-endif()

@@ -20,10 +20,14 @@ if [[ ! -x $wine_dir/wine64 ]]; then
     exit 1
 fi
 
+# The Windows test host repeats the Linux build's run (scripts/test.sh) on its demo database.
+linux_build="$root/${BUILD_DIR:-build}"
+[[ -d $linux_build/tests ]] || linux_build=""
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCORVANE_BUILD_TESTS=ON
+    -DCORVANE_BUILD_TESTS=ON \
+    -DCORVANE_LINUX_BUILD_DIR="$linux_build"
 cmake --build "$build" -j "$jobs"
 
 WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/corvane-wine.XXXXXX")"

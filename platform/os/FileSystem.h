@@ -13,6 +13,10 @@ std::string NativePath(std::string_view path);
 // The system's form of a name the operating system gave.
 std::string SystemPath(std::string_view nativePath);
 
+// The name under which the machine's own programs open a file of that native name: under Wine,
+// whose drivers may be the host system's, the host system's name; elsewhere the name itself.
+std::string HostFileName(const std::string& nativePath);
+
 bool FileExists(const std::string& path);
 // Links are followed.
 bool DirectoryExists(const std::string& path);

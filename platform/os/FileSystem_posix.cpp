@@ -80,6 +80,10 @@ std::string SystemPath(std::string_view nativePath) {
     return path;
 }
 
+std::string HostFileName(const std::string& nativePath) {
+    return nativePath;
+}
+
 bool FileExists(const std::string& path) {
     struct stat info {};
     return stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);

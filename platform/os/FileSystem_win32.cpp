@@ -31,6 +31,20 @@ std::string SystemPath(std::string_view nativePath) {
     return std::string(nativePath);
 }
 
+std::string HostFileName(const std::string& nativePath) {
+    // Wine's kernel32 alone has this function; the name it gives is allocated on the process heap.
+    using TUnixFileName = char*(__cdecl*)(const wchar_t*);
+    const auto unixFileName = reinterpret_cast<TUnixFileName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixFileName != nullptr ? unixFileName(ToWide(nativePath).c_str()) : nullptr;
+    if (name == nullptr) {
+        return nativePath;
+    }
+    std::string result(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;

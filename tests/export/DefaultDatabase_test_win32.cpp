@@ -1,8 +1,8 @@
 // The database of the library's default state on Windows: a folder with UserId.Sys, named by
 // CORVANE_HOME, whose database SQLite's ODBC driver (registered as "SQLite3") holds.
 
-#include "DriverFileName.h"
 #include "ExportFixture.h"
+#include "platform/os/FileSystem.h"
 
 #include "platform/db/SqlConnection.h"
 
@@ -17,7 +17,7 @@ public:
         do {
             Dir = std::filesystem::temp_directory_path() / ("ledrix-default-" + std::to_string(random()));
         } while (!std::filesystem::create_directory(Dir));
-        const std::string file = DriverFileName(Dir / "Default.db");
+        const std::string file = HostFileName((Dir / "Default.db").string());
         std::ofstream settings(Dir / "UserId.Sys", std::ios::binary);
         settings << "[Database]\r\nDriver=odbc\r\nOdbcDriver=SQLite3\r\nServerName=(local)\r\nDatabaseName="
                  << file << "\r\n";

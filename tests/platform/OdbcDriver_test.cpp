@@ -4,20 +4,25 @@
 #include <filesystem>
 #include <random>
 
-#include "DriverFileName.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/OdbcDriver.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/os/FileSystem.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct TConnectionStringCase {
+    const char* Name;
     std::vector<std::string> Params;
     const char* Expected;
 };
+
+void PrintTo(const TConnectionStringCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
 
 class OdbcConnectionStringTest : public ::testing::TestWithParam<TConnectionStringCase> {};
 
@@ -32,14 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
     Params, OdbcConnectionStringTest,
     ::testing::Values(
         TConnectionStringCase{
+            "SemicolonInAValue",
             {"OdbcDriver=FreeTDS", "HostName=srv\\inst", "Database=Hotel", "User_Name=sa", "Password=p;w"},
             "DRIVER={FreeTDS};SERVER=srv\\inst;DATABASE=Hotel;UID=sa;PWD={p;w};"},
-        TConnectionStringCase{{"OdbcDriver=X", "User_Name=u", "Password=a};DRIVER={evil"},
+        TConnectionStringCase{"ClosingBraceInAValue",
+                              {"OdbcDriver=X", "User_Name=u", "Password=a};DRIVER={evil"},
                               "DRIVER={X};UID=u;PWD={a}};DRIVER={evil};"},
-        TConnectionStringCase{{"OdbcDriver=X", "User_Name= u", "Password=a=b"},
+        TConnectionStringCase{"LeadingBlankAndEqualsSign",
+                              {"OdbcDriver=X", "User_Name= u", "Password=a=b"},
                               "DRIVER={X};UID={ u};PWD={a=b};"},
-        TConnectionStringCase{{"OdbcDriver=X", "HostName=h"},
-                              "DRIVER={X};SERVER=h;Trusted_Connection=Yes;"}));
+        TConnectionStringCase{"TrustedWithoutUser",
+                              {"OdbcDriver=X", "HostName=h"},
+                              "DRIVER={X};SERVER=h;Trusted_Connection=Yes;"}),
+    [](const ::testing::TestParamInfo<TConnectionStringCase>& Info) { return std::string(Info.param.Name); });
 
 const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
@@ -53,7 +63,7 @@ protected:
         fs::create_directories(FFolder);
         Connection.SetDriverName("odbc");
         Connection.Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
-        Connection.Params().SetValues("Database", DriverFileName(FFolder / "o.db"));
+        Connection.Params().SetValues("Database", HostFileName((FFolder / "o.db").string()));
         Connection.Open();
         Connection.ExecuteDirect(
             "CREATE TABLE T (Id INTEGER, Name VARCHAR(40), Amount DECIMAL(19,4), At TIMESTAMP)");
@@ -158,7 +168,7 @@ TEST_F(OdbcSqliteTest, EachConnectionHasAProcessIdOfItsOwn) {
     TSQLConnection other;
     other.SetDriverName("odbc");
     other.Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
-    other.Params().SetValues("Database", DriverFileName(FFolder / "o.db"));
+    other.Params().SetValues("Database", HostFileName((FFolder / "o.db").string()));
     other.Open();
     EXPECT_GT(spid(Connection), 0);
     EXPECT_NE(spid(Connection), spid(other));

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         fs::create_directories(demo);
         const std::string database = Demo::DemoDatabaseFile(demo.string());
         Demo::BuildDemoDatabase(database, options.Size);
-        Demo::WriteConnectionSettings(demo.string(), database);
+        const Demo::TDemoConnection connection = Demo::DemoConnection(database);
+        Demo::WriteConnectionSettings(demo.string(), connection);
         SetEnvironmentValue("CORVANE_HOME", SystemPath(demo.string()));
 
         const TPluginLibrary plugin(LEDRIX_PLUGIN_PATH);
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
         TTimes minimalTime;
         for (int run = 0; run < options.Runs; ++run) {
             KeepBest(pluginTime, Timed([&] {
-                         const std::vector<Demo::TDemoInvoice> invoices = Demo::ReadDemoInvoices(database);
+                         const std::vector<Demo::TDemoInvoice> invoices = Demo::ReadDemoInvoices(connection);
                          THostRecord record;
                          record.SetExportDir(pluginDir);
                          record.SetExportDate(exportDate);
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
                      }),
                      run == 0);
             KeepBest(minimalTime, Timed([&] {
-                         lines = Bench::MinimalExport(database, Demo::ReadDemoInvoices(database),
+                         lines = Bench::MinimalExport(database, Demo::ReadDemoInvoices(connection),
                                                       minimalFile.string());
                      }),
                      run == 0);

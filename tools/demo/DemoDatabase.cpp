@@ -1,12 +1,12 @@
 #include "DemoDatabase.h"
 
+#include "DemoConnection.h"
 #include "SqliteHandle.h"
 #include "schema/SchemaDDL.h"
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -309,10 +309,6 @@ void BuildDemoDatabase(const std::string& FileName, const TDemoSize& Size) {
     db.Exec("PRAGMA dbo.journal_mode = DELETE");
 }
 
-std::string DemoDatabaseFile(const std::string& Folder) {
-    return (std::filesystem::path(Folder) / "Demo.db").string();
-}
-
 bool PrepareDemoFolder(const std::string& Folder, const TDemoSize& Size) {
     const std::string file = DemoDatabaseFile(Folder);
     if (std::filesystem::exists(file)) {
@@ -320,20 +316,7 @@ bool PrepareDemoFolder(const std::string& Folder, const TDemoSize& Size) {
     }
     std::filesystem::create_directories(Folder);
     BuildDemoDatabase(file, Size);
-    WriteConnectionSettings(Folder, file);
     return true;
-}
-
-void WriteConnectionSettings(const std::string& Folder, const std::string& DatabaseFile) {
-    const std::filesystem::path path = std::filesystem::path(Folder) / "UserId.Sys";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << "[Database]\r\n"
-         << "Driver=sqlite\r\n"
-         << "ServerName=(local)\r\n"
-         << "DatabaseName=" << std::filesystem::absolute(DatabaseFile).string() << "\r\n";
-    if (!file) {
-        throw std::runtime_error("Cannot write " + path.string());
-    }
 }
 
 } // namespace Demo

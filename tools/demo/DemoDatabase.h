@@ -19,17 +19,11 @@ struct TDemoSize {
 // The first bill number; bills are numbered on from it.
 constexpr int kFirstBillNumber = 70001;
 
-// The demo database's file in Folder.
-std::string DemoDatabaseFile(const std::string& Folder);
-// Builds Folder's demo database and its connection settings when the database is missing;
-// true when it built them.
+// Builds Folder's demo database (DemoDatabaseFile) when it is missing; true when it built it.
 bool PrepareDemoFolder(const std::string& Folder, const TDemoSize& Size = {});
 
 // Creates FileName anew (an existing file is replaced).
 void BuildDemoDatabase(const std::string& FileName, const TDemoSize& Size = {});
-
-// The connection settings file for the database: Folder/UserId.Sys, selecting the sqlite driver.
-void WriteConnectionSettings(const std::string& Folder, const std::string& DatabaseFile);
 
 // The CREATE TABLE statement with NOT NULL dropped from the named columns.
 std::string WithNullableColumns(std::string_view CreateTable,

@@ -1,40 +1,44 @@
 #include "DemoInvoices.h"
 
-#include "SqliteHandle.h"
-
-#include <cstdio>
-#include <stdexcept>
+#include "platform/db/SqlQuery.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 
 namespace Demo {
 
-std::vector<TDemoInvoice> ReadDemoInvoices(const std::string& DatabaseFile) {
-    TSqliteDatabase db(DatabaseFile);
-    TSqliteStatement select = db.Prepare(
+std::vector<TDemoInvoice> ReadDemoInvoices(const TDemoConnection& Connection) {
+    TSQLConnection connection;
+    Connect(connection, Connection);
+    TSQLQuery select;
+    select.SetSQLConnection(&connection);
+    select.SQL().SetText(
         "SELECT i.BillNumber, i.InvoiceNumber, i.DateTimeStamp, c.CustomerNumber, c.FIRSTNAME, c.LASTNAME, "
         "c.ADDRESS1, c.ADDRESS2, c.ZipCodeOverwrite, c.CityOverWrite, c.DebtorAccount, c.PaymentAfterDays, "
         "c.ROWNER, c.COMPANYNUMBER "
         "FROM Invoices i JOIN Customer c ON c.CustomerNumber = i.HotelCustomerNumber ORDER BY i.BillNumber");
+    select.Open();
     std::vector<TDemoInvoice> invoices;
-    while (select.Step()) {
+    for (; !select.Eof(); select.Next()) {
+        const TFields& fields = select.Fields();
         TDemoInvoice invoice;
-        invoice.BillNo = static_cast<int>(select.ColumnInt(0));
-        invoice.HeadNumber = static_cast<int>(select.ColumnInt(1));
-        if (std::sscanf(select.ColumnText(2).c_str(), "%d-%d-%d", &invoice.Year, &invoice.Month,
-                        &invoice.Day) != 3) {
-            throw std::runtime_error("Bill " + std::to_string(invoice.BillNo) + " has no invoice date");
+        invoice.BillNo = fields[0].AsInteger();
+        invoice.HeadNumber = fields[1].AsInteger();
+        if (fields[2].IsNull()) {
+            throw EDatabaseError("Bill " + std::to_string(invoice.BillNo) + " has no invoice date");
         }
+        DecodeDate(fields[2].AsDateTime(), invoice.Year, invoice.Month, invoice.Day);
         invoice.HeadCode = "DKK";
-        invoice.NumberText = select.ColumnText(3);
-        invoice.Name1 = select.ColumnText(4);
-        invoice.Name2 = select.ColumnText(5);
-        invoice.Address1 = select.ColumnText(6);
-        invoice.Address2 = select.ColumnText(7);
-        invoice.PostalCode = select.ColumnText(8);
-        invoice.City = select.ColumnText(9);
-        invoice.HeadAccountFallback = select.IsNull(10) ? invoice.NumberText : select.ColumnText(10);
-        invoice.DueDays = select.IsNull(11) ? kDefaultDueDays : static_cast<int>(select.ColumnInt(11));
-        invoice.NameExtra = select.ColumnText(12);
-        invoice.MarkedValue = select.ColumnText(13);
+        invoice.NumberText = fields[3].AsString();
+        invoice.Name1 = fields[4].AsString();
+        invoice.Name2 = fields[5].AsString();
+        invoice.Address1 = fields[6].AsString();
+        invoice.Address2 = fields[7].AsString();
+        invoice.PostalCode = fields[8].AsString();
+        invoice.City = fields[9].AsString();
+        invoice.HeadAccountFallback = fields[10].IsNull() ? invoice.NumberText : fields[10].AsString();
+        invoice.DueDays = fields[11].IsNull() ? kDefaultDueDays : fields[11].AsInteger();
+        invoice.NameExtra = fields[12].AsString();
+        invoice.MarkedValue = fields[13].AsString();
         invoices.push_back(std::move(invoice));
     }
     return invoices;

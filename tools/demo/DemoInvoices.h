@@ -3,6 +3,8 @@
 // entry per bill, in bill-number order, with the customer's data the host puts into its record.
 // The head account is the customer's debtor account, or the customer number without one.
 
+#include "DemoConnection.h"
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,6 @@ struct TDemoInvoice {
 // Days a customer without terms of payment gets.
 constexpr int kDefaultDueDays = 14;
 
-std::vector<TDemoInvoice> ReadDemoInvoices(const std::string& DatabaseFile);
+std::vector<TDemoInvoice> ReadDemoInvoices(const TDemoConnection& Connection);
 
 } // namespace Demo
