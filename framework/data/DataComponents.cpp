@@ -101,6 +101,9 @@ void TExtQuery::SetActive(bool Value) {
             throw;
         }
     }
+    if (Value) {
+        SetUpdateFlags();
+    }
 }
 
 bool TExtQuery::Open(const TSQLTableHintSet& AHintSet) {

@@ -102,6 +102,26 @@ public:
     // A hook run before each open, creating fields from the definition.
     virtual void CreateCustomFields(bool /*ClientOnly*/) {}
 
+    // Row changes. On an open query the dataset's own; on a closed one they set the mode of
+    // ExecSQL: Insert and Append an INSERT of the values set next; Edit an UPDATE of the rows the
+    // values set so far identify (those values then give way to the new ones); Delete a DELETE of
+    // the rows the values identify.
+    void Insert() override;
+    void Append() override;
+    void Edit() override;
+    void Delete() override;
+    void Post() override;
+    // Builds the statement of the mode set by Insert, Edit or Delete and runs it; refuses the
+    // default read-only state. With ADoReset the query is reset after the run, failed or not.
+    virtual int ExecSQL(bool ExecDirect, bool ADoReset);
+    int ExecSQL(bool ExecDirect = false) override { return ExecSQL(ExecDirect, false); }
+    // The connection's last identity value; False when it is not above 0.
+    bool GetIdentity(int& IdentityValue);
+    // Names joined by ";" that stand for the definition's key columns; none here.
+    virtual std::string GetPrimaryKeyNames() { return {}; }
+    // The AIndex-th key name (from 0); empty when there is none.
+    std::string PrimaryKey(int AIndex);
+
     // The query's own copy of its definition; nil when bound to none.
     TTableDef* TableDef() const { return FTableDef.get(); }
     // Copies ADef's name and columns (values and conditions reset); nil frees the copy.
@@ -156,6 +176,12 @@ private:
     // The ORDER BY text of the sort numbers; empty when no column has one.
     std::string SortOrderSQL() const;
     void StartWhereClause();
+    void BuildInsert();
+    void BuildUpdate();
+    void BuildDelete();
+    // The provider flags of the fields after an open: only the definition's own columns are
+    // written, and its keys find the row.
+    void SetUpdateFlags();
     void SetSelectOfTable(const std::string& AMethod, const std::string& AColumns);
 
     std::unique_ptr<TTableDef> FTableDef;

@@ -235,6 +235,26 @@ void TDataSet::SetFieldValue(int, const Variant&) {
     DatabaseError("Cannot modify a read-only dataset");
 }
 
+void TDataSet::Insert() {
+    DatabaseError("Cannot modify a read-only dataset");
+}
+
+void TDataSet::Append() {
+    DatabaseError("Cannot modify a read-only dataset");
+}
+
+void TDataSet::Edit() {
+    DatabaseError("Cannot modify a read-only dataset");
+}
+
+void TDataSet::Delete() {
+    DatabaseError("Cannot modify a read-only dataset");
+}
+
+void TDataSet::Post() {
+    DatabaseError("Cannot modify a read-only dataset");
+}
+
 void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int size) {
     const auto index = static_cast<size_t>(FFields.Count());
     if (index < FSpareFields.size()) {

@@ -13,10 +13,16 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/EnumSet.h"
 #include "platform/rtl/Variant.h"
 
 class TDataSet;
 using TDataSetNotifyEvent = std::function<void(TDataSet*)>;
+
+// How a field takes part when a provider turns changes into statements: written by updates and
+// inserts, used to find the row, part of the key, left out of the data sent to clients.
+enum class TProviderFlag { pfInUpdate, pfInWhere, pfInKey, pfHidden };
+using TProviderFlags = TEnumSet<TProviderFlag, 4>;
 
 // A column of a dataset; reads and writes the dataset's current row.
 class TField : public TObject {
@@ -53,6 +59,9 @@ public:
     void SetAsFloat(double value) { SetValue(Variant(value)); }
     void SetAsBoolean(bool value) { SetValue(Variant(value)); }
     void Clear() { SetValue(Null()); }
+
+    // [pfInUpdate, pfInWhere] for a new field.
+    TProviderFlags ProviderFlags{TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere};
 
 private:
     bool HasRow() const;
@@ -127,6 +136,14 @@ public:
     virtual Variant FieldValue(int index) = 0;
     // Raises "Cannot modify a read-only dataset" unless a descendant takes changes.
     virtual void SetFieldValue(int index, const Variant& value);
+
+    // Row changes; each raises "Cannot modify a read-only dataset" unless a descendant takes
+    // changes.
+    virtual void Insert();
+    virtual void Append();
+    virtual void Edit();
+    virtual void Delete();
+    virtual void Post();
 
 protected:
     // Opens the rows and adds the fields (AddField); the dataset is then before the first record.

@@ -22,7 +22,7 @@ public:
 
     // Runs the text (no result is opened) and gives the rows it touched. With ExecDirect the text
     // runs without parameters and without preparing.
-    int ExecSQL(bool ExecDirect = false);
+    virtual int ExecSQL(bool ExecDirect = false);
 
 protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;

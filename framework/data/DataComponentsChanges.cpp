@@ -1,0 +1,189 @@
+// The table query's writes without a result (unit DataComponents): INSERT, UPDATE and DELETE
+// statements built from the definition's values, and the provider flags of an open query.
+
+#include "framework/data/DataComponents.h"
+
+#include "framework/data/PoolableState.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+bool HasValue(const TAttribute& AColumn) {
+    return !AColumn.FieldValue.IsNull() && !AColumn.FieldValue.IsEmpty();
+}
+
+} // namespace
+
+void TExtQuery::Insert() {
+    if (Active())
+        TBaseQuery::Insert();
+    else
+        FExecSQLMode = TExecSQLMode::esqlInsert;
+}
+
+void TExtQuery::Append() {
+    if (Active())
+        TBaseQuery::Append();
+    else
+        FExecSQLMode = TExecSQLMode::esqlInsert;
+}
+
+void TExtQuery::Edit() {
+    if (Active()) {
+        TBaseQuery::Edit();
+        return;
+    }
+    FExecSQLMode = TExecSQLMode::esqlUpdate;
+    SQLChanged();
+    CreateSQL();
+    if (FTableDef)
+        FTableDef->ClearValues(false);
+}
+
+void TExtQuery::Delete() {
+    if (Active()) {
+        TBaseQuery::Delete();
+        return;
+    }
+    FExecSQLMode = TExecSQLMode::esqlDelete;
+    SQLChanged();
+    CreateSQL();
+}
+
+void TExtQuery::Post() {
+    if (Active())
+        TBaseQuery::Post();
+}
+
+void TExtQuery::BuildInsert() {
+    const std::string head = FTableDef->TableName() + " WITH (ROWLOCK) (";
+    std::string text;
+    for (int i = 0; i < FTableDef->Count(); ++i) {
+        const TAttribute& column = FTableDef->Items(i);
+        if (!HasValue(column))
+            continue;
+        const std::string& name = column.FieldName;
+        if (text.empty()) {
+            text = "/*" + ClassName() + ".ExecSQLBuild.SQLInsertBuild*/ INSERT INTO dbo." + head + name +
+                   ") VALUES (:" + name + ")";
+            continue;
+        }
+        text.insert(text.find(head) + head.size(), name + ",");
+        const std::string values = "VALUES (";
+        text.insert(text.find(values) + values.size(), ":" + name + ",");
+    }
+    FSelectSQL.SetText(text);
+    SQLChanged();
+    FExecSQLMode = TExecSQLMode::esqlValues;
+    CreateSQL();
+}
+
+void TExtQuery::BuildUpdate() {
+    for (int i = 0; i < FTableDef->Count(); ++i) {
+        const TAttribute& column = FTableDef->Items(i);
+        if (!HasValue(column))
+            continue;
+        const std::string& name = column.FieldName;
+        if (SQL().Text().find("*/ UPDATE dbo.") != std::string::npos)
+            SQL().Insert(1, "," + name + "=:" + name);
+        else
+            SQL().Insert(0, "/*" + ClassName() + ".ExecSQLBuild.SQLUpdateBuild*/ UPDATE dbo." +
+                                FTableDef->TableName() + " SET " + name + "=:" + name);
+    }
+    FOrderBySQL.clear();
+    FCustomOrderBy = true;
+    SQLChanged();
+    FExecSQLMode = TExecSQLMode::esqlValues;
+    CreateSQL();
+}
+
+void TExtQuery::BuildDelete() {
+    SQL().Insert(0, "/*" + ClassName() + ".ExecSQLBuild*/ DELETE FROM dbo." + FTableDef->TableName() +
+                        " WITH (ROWLOCK)");
+}
+
+int TExtQuery::ExecSQL(bool ExecDirect, bool ADoReset) {
+    if (FTableDef) {
+        switch (FExecSQLMode) {
+        case TExecSQLMode::esqlInsert:
+            BuildInsert();
+            break;
+        case TExecSQLMode::esqlUpdate:
+            BuildUpdate();
+            break;
+        case TExecSQLMode::esqlDelete:
+            BuildDelete();
+            break;
+        case TExecSQLMode::esqlNone:
+        case TExecSQLMode::esqlValues:
+            break;
+        }
+    }
+    FExecSQLMode = TExecSQLMode::esqlNone;
+    if (State() != nullptr && State()->Title() == TStateCollection::kDefaultStateName)
+        throw Exception(ClassName() + ".ExecSQL: Do not use ReadOnly connection!");
+    int rows = 0;
+    try {
+        rows = TBaseQuery::ExecSQL(ExecDirect);
+    } catch (...) {
+        if (ADoReset)
+            Reset();
+        throw;
+    }
+    if (ADoReset)
+        Reset();
+    return rows;
+}
+
+bool TExtQuery::GetIdentity(int& IdentityValue) {
+    if (State() != nullptr && State()->Title() != TStateCollection::kDefaultStateName)
+        return TBaseQuery::GetIdentity(IdentityValue);
+    TSQLQuery query;
+    query.SetSQLConnection(SQLConnection());
+    query.SQL().SetText("/*" + query.ClassName() + ".GetIdentity*/ SELECT @@Identity");
+    query.Open();
+    IdentityValue = query.Eof() || query.Fields()[0].IsNull() ? 0 : query.Fields()[0].AsInteger();
+    return IdentityValue > 0;
+}
+
+std::string TExtQuery::PrimaryKey(int AIndex) {
+    if (AIndex < 0)
+        return {};
+    const std::string names = GetPrimaryKeyNames();
+    if (!names.empty()) {
+        const TFieldNames keys(names);
+        return AIndex < keys.Count() ? keys.Items(AIndex)->FieldName : std::string();
+    }
+    if (!FTableDef)
+        return {};
+    int found = 0;
+    for (int i = 0; i < FTableDef->Count(); ++i) {
+        if (FTableDef->Items(i).KeyField && found++ == AIndex)
+            return FTableDef->Items(i).FieldName;
+    }
+    return {};
+}
+
+void TExtQuery::SetUpdateFlags() {
+    if (!FTableDef || !Active())
+        return;
+    for (int i = 0; i < Fields().Count(); ++i) {
+        if (Fields()[i].DataType() != ftDataSet)
+            Fields()[i].ProviderFlags = TProviderFlags{};
+    }
+    using F = TProviderFlag;
+    for (int i = 0; i < FTableDef->Count(); ++i) {
+        const TAttribute& column = FTableDef->Items(i);
+        TField* field =
+            column.Original && column.DataType != ftDataSet ? FindField(column.FieldName) : nullptr;
+        if (field == nullptr)
+            continue;
+        const bool key = column.KeyField || SameText(column.FieldName, "AddressTypeNumber");
+        if (!key)
+            field->ProviderFlags = TProviderFlags{F::pfInUpdate};
+        else if (column.DataType == ftAutoInc)
+            field->ProviderFlags = TProviderFlags{F::pfInWhere, F::pfInKey};
+        else
+            field->ProviderFlags = TProviderFlags{F::pfInUpdate, F::pfInWhere, F::pfInKey};
+    }
+}

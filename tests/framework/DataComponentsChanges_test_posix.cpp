@@ -1,0 +1,144 @@
+// The table query's INSERT, UPDATE and DELETE built from values on a closed query, and the
+// provider flags of an open one, on a real SQLite database.
+
+#include <gtest/gtest.h>
+
+#include "DbStateFixture.h"
+#include "framework/data/DataComponents.h"
+
+namespace {
+
+class QueryChangesTest : public DbStateTest {
+protected:
+    void SetUp() override {
+        DbStateTest::SetUp();
+        RunOnDatabase(
+            "CREATE TABLE Rooms (RoomNumber INTEGER, Floor INTEGER, Name TEXT, addresstypenumber INTEGER);"
+            "INSERT INTO Rooms VALUES (101, 1, 'Fjord', 5), (102, 1, 'Skov', 6)");
+        FDef.SetTableName("Rooms");
+        FDef.Add("RoomNumber", ftInteger, 0, true, true, true, 0, 0, "", "", "", "");
+        FDef.Add("Floor", ftInteger, 0, false, true, false, 0, 0, "", "", "", "");
+        FDef.Add("Name", ftString, 40, false, true, false, 0, 0, "", "", "", "");
+        FDef.Add("addresstypenumber", ftInteger, 0, false, true, false, 0, 0, "", "", "", "");
+        FState = TXState::Get("Writer", nullptr, false, true);
+    }
+
+    std::unique_ptr<TExtQuery> NewQuery(TXState* AState = nullptr) {
+        auto query = std::make_unique<TExtQuery>(nullptr, AState != nullptr ? AState : FState);
+        query->SetTableDef(&FDef);
+        return query;
+    }
+
+    std::string RoomsText() {
+        TExtQuery query(nullptr, FState);
+        query.SQL().SetText("SELECT RoomNumber, Floor, Name FROM Rooms ORDER BY RoomNumber");
+        query.Open();
+        std::string text;
+        for (; !query.Eof(); query.Next())
+            text += query.Fields()[0].AsString() + "/" + query.Fields()[1].AsString() + "/" +
+                    query.Fields()[2].AsString() + ";";
+        return text;
+    }
+
+    TTableDef FDef;
+    TXState* FState = nullptr;
+};
+
+TEST_F(QueryChangesTest, InsertListsItsColumnsInReverseAndResets) {
+    auto query = NewQuery();
+    query->Insert();
+    query->TableDef()->SetValues("RoomNumber", Variant(103));
+    query->TableDef()->SetValues("Floor", Variant(2));
+    query->TableDef()->SetValues("Name", Variant(std::string("Hav")));
+    TRecordingDriver& driver = TRecordingDriver::Install(*FState->SQLConnection());
+    EXPECT_EQ(query->ExecSQL(false, true), 1);
+    ASSERT_FALSE(driver.Texts.empty());
+    EXPECT_EQ(driver.Texts.back(),
+              "/*TExtQuery.ExecSQLBuild.SQLInsertBuild*/ INSERT INTO dbo.Rooms WITH (ROWLOCK) "
+              "(Name,Floor,RoomNumber) VALUES (?,?,?)\r\n");
+    EXPECT_EQ(RoomsText(), "101/1/Fjord;102/1/Skov;103/2/Hav;");
+    EXPECT_EQ(query->SQL().Count(), 0) << "reset";
+    EXPECT_EQ(query->ExecSQLMode(), TExecSQLMode::esqlNone);
+    EXPECT_TRUE(query->TableDef()->Values("Name").IsNull());
+}
+
+TEST_F(QueryChangesTest, EditUpdatesTheRowsTheFirstValuesIdentify) {
+    auto query = NewQuery();
+    query->TableDef()->SetValues("RoomNumber", Variant(102));
+    query->Edit();
+    query->TableDef()->SetValues("Floor", Variant(3));
+    query->TableDef()->SetValues("Name", Variant(std::string("Eng")));
+    EXPECT_EQ(query->ExecSQL(false, false), 1);
+    EXPECT_EQ(query->SQL().Text(),
+              "/*TExtQuery.ExecSQLBuild.SQLUpdateBuild*/ UPDATE dbo.Rooms SET Floor=:Floor\r\n"
+              ",Name=:Name\r\n"
+              "WHERE dbo.Rooms.RoomNumber=:RoomNumber\r\n");
+    EXPECT_EQ(RoomsText(), "101/1/Fjord;102/3/Eng;");
+}
+
+TEST_F(QueryChangesTest, DeleteRemovesTheRowsTheValuesIdentify) {
+    auto query = NewQuery();
+    query->TableDef()->SetValues("RoomNumber", Variant(101));
+    query->Delete();
+    EXPECT_EQ(query->ExecSQL(false, true), 1);
+    EXPECT_EQ(RoomsText(), "102/1/Skov;");
+}
+
+TEST_F(QueryChangesTest, TheReadOnlyStateIsRefusedBeforeAnythingRuns) {
+    auto query = NewQuery(TXState::GetDefaultState());
+    query->Insert();
+    query->TableDef()->SetValues("RoomNumber", Variant(104));
+    EXPECT_EQ(MessageOf([&] { query->ExecSQL(false, true); }),
+              "Exception: TExtQuery.ExecSQL: Do not use ReadOnly connection!");
+    EXPECT_EQ(RoomsText(), "101/1/Fjord;102/1/Skov;");
+    EXPECT_EQ(query->ExecSQLMode(), TExecSQLMode::esqlNone);
+}
+
+TEST_F(QueryChangesTest, AFailedRunIsResetToo) {
+    auto query = NewQuery();
+    query->Insert();
+    query->TableDef()->SetValues("Floor", Variant(std::string("x")));
+    query->TableDef()->Item("Floor").FieldName = "NoSuchColumn";
+    EXPECT_THROW(query->ExecSQL(false, true), Exception);
+    EXPECT_EQ(query->SQL().Count(), 0);
+}
+
+TEST_F(QueryChangesTest, AnOpenQueryWritesOnlyTheDefinitionsColumnsAndFindsRowsByItsKeys) {
+    auto query = NewQuery();
+    query->SelectSQL().Add("SELECT *, 1 AS Extra FROM Rooms");
+    query->Open();
+    using F = TProviderFlag;
+    EXPECT_EQ(query->FieldByName("RoomNumber").ProviderFlags,
+              (TProviderFlags{F::pfInUpdate, F::pfInWhere, F::pfInKey}));
+    EXPECT_EQ(query->FieldByName("Name").ProviderFlags, TProviderFlags{F::pfInUpdate});
+    EXPECT_EQ(query->FieldByName("addresstypenumber").ProviderFlags,
+              (TProviderFlags{F::pfInUpdate, F::pfInWhere, F::pfInKey}))
+        << "always a key";
+    EXPECT_EQ(query->FieldByName("Extra").ProviderFlags, TProviderFlags{});
+    EXPECT_EQ(MessageOf([&] { query->Insert(); }),
+              "EDatabaseError: ExtQuery: Cannot modify a read-only dataset");
+}
+
+TEST_F(QueryChangesTest, IdentityAndPrimaryKeys) {
+    TExtQuery insert(nullptr, FState);
+    insert.SQL().SetText("INSERT INTO Items (Name) VALUES ('Kaffe')");
+    insert.ExecSQL();
+    int identity = 0;
+    EXPECT_TRUE(insert.GetIdentity(identity));
+    EXPECT_EQ(identity, 1);
+
+    auto query = NewQuery();
+    EXPECT_EQ(query->PrimaryKey(0), "RoomNumber");
+    EXPECT_EQ(query->PrimaryKey(1), "");
+
+    class TNamedKeys : public TExtQuery {
+    public:
+        using TExtQuery::TExtQuery;
+        std::string GetPrimaryKeyNames() override { return "Floor;Name"; }
+    };
+    TNamedKeys named(nullptr, FState);
+    EXPECT_EQ(named.PrimaryKey(1), "Name");
+    EXPECT_EQ(named.PrimaryKey(2), "");
+}
+
+} // namespace
