@@ -9,9 +9,9 @@
 
 namespace {
 
-using CheckedComboBox = CheckComboFixture;
+using CheckCombo = CheckComboFixture;
 
-TEST_F(CheckedComboBox, StartsAsAnEmptyReadOnlyCombo) {
+TEST_F(CheckCombo, StartsAsAnEmptyReadOnlyCombo) {
     TCheckedComboBox fresh(nullptr);
     EXPECT_EQ(fresh.Version(), "1.9");
     EXPECT_EQ(fresh.DropDownLines(), 6);
@@ -43,14 +43,14 @@ TEST_F(CheckedComboBox, StartsAsAnEmptyReadOnlyCombo) {
     EXPECT_FALSE(fresh.CheckListBox().Ctl3D);
 }
 
-TEST_F(CheckedComboBox, ResizingLaysThePartsOut) {
+TEST_F(CheckCombo, ResizingLaysThePartsOut) {
     combo.SetWidth(200);
     combo.SetHeight(25);
     EXPECT_EQ(Edit().BoundsRect(), (TRect{0, 0, 182, 25}));
     EXPECT_EQ(Button().Left(), 183);
 }
 
-TEST_F(CheckedComboBox, CheckedValuesKeepTheOrderTheyWereCheckedIn) {
+TEST_F(CheckCombo, CheckedValuesKeepTheOrderTheyWereCheckedIn) {
     SetItems({"A", "B", "C"});
     List().ClickCheck(1);
     List().ClickCheck(0);
@@ -68,7 +68,7 @@ TEST_F(CheckedComboBox, CheckedValuesKeepTheOrderTheyWereCheckedIn) {
     EXPECT_EQ(Edit().Text, "A,B");
 }
 
-TEST_F(CheckedComboBox, QuoteStyles) {
+TEST_F(CheckCombo, QuoteStyles) {
     SetItems({"A", "B", "O'Neil \"Jr\""});
     List().ClickCheck(1);
     List().ClickCheck(0);
@@ -85,7 +85,7 @@ TEST_F(CheckedComboBox, QuoteStyles) {
     EXPECT_EQ(combo.GetText(), "");
 }
 
-TEST_F(CheckedComboBox, SortDisplayKeepsValuesWithBlanks) {
+TEST_F(CheckCombo, SortDisplayKeepsValuesWithBlanks) {
     SetItems({"New York", "Oslo"});
     combo.SetSortDisplay(true);
     List().ClickCheck(1);
@@ -94,7 +94,7 @@ TEST_F(CheckedComboBox, SortDisplayKeepsValuesWithBlanks) {
     EXPECT_EQ(Edit().Text, "New York,Oslo");
 }
 
-TEST_F(CheckedComboBox, UncheckingCutsTheValueWithOneComma) {
+TEST_F(CheckCombo, UncheckingCutsTheValueWithOneComma) {
     const std::pair<int, const char*> cases[] = {{0, "B,C"}, {1, "A,C"}, {2, "A,B"}};
     for (const auto& [index, expected] : cases) {
         SetItems({"A", "B", "C"});
@@ -111,7 +111,7 @@ TEST_F(CheckedComboBox, UncheckingCutsTheValueWithOneComma) {
     EXPECT_EQ(Edit().Text, "<none>");
 }
 
-TEST_F(CheckedComboBox, DontAllowUncheckKeepsTheItemCheckedButStillSignals) {
+TEST_F(CheckCombo, DontAllowUncheckKeepsTheItemCheckedButStillSignals) {
     SetItems({"A", "B"});
     combo.SetDontAllowUncheck(true);
     List().ClickCheck(0);
@@ -124,7 +124,7 @@ TEST_F(CheckedComboBox, DontAllowUncheckKeepsTheItemCheckedButStillSignals) {
     EXPECT_EQ(combo.GetText(), "A,B");
 }
 
-TEST_F(CheckedComboBox, SetCheckedChangesOnlyWhatChanges) {
+TEST_F(CheckCombo, SetCheckedChangesOnlyWhatChanges) {
     SetItems({"A", "B", "C"});
     combo.SetChecked(2, true);
     combo.SetChecked(0, true);
@@ -145,7 +145,7 @@ TEST_F(CheckedComboBox, SetCheckedChangesOnlyWhatChanges) {
     EXPECT_THROW(combo.IsChecked(3), EListError);
 }
 
-TEST_F(CheckedComboBox, AValueWithoutRoomIsRefusedAndLeftUnchecked) {
+TEST_F(CheckCombo, AValueWithoutRoomIsRefusedAndLeftUnchecked) {
     SetItems({"A", std::string(65533, 'x')});
     // 65533 characters alone still fit (65533 + 0 + 1 < 65535).
     combo.SetChecked(1, true);
@@ -168,7 +168,7 @@ TEST_F(CheckedComboBox, AValueWithoutRoomIsRefusedAndLeftUnchecked) {
     EXPECT_EQ(messages.size(), 2u);
 }
 
-TEST_F(CheckedComboBox, PopupMenuChecksAndUnchecksAll) {
+TEST_F(CheckCombo, PopupMenuChecksAndUnchecksAll) {
     SetItems({"A", "B", "C"});
     List().ClickCheck(2);
     TPopupMenu& popup = *List().PopupMenu;
@@ -183,7 +183,7 @@ TEST_F(CheckedComboBox, PopupMenuChecksAndUnchecksAll) {
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(CheckedComboBox, ChangingTheItemsUnchecksEverything) {
+TEST_F(CheckCombo, ChangingTheItemsUnchecksEverything) {
     SetItems({"C", "A"});
     List().ClickCheck(0);
     combo.Items().Add("B");
@@ -202,7 +202,7 @@ TEST_F(CheckedComboBox, ChangingTheItemsUnchecksEverything) {
     EXPECT_EQ(Edit().Text, "<none>");
 }
 
-TEST_F(CheckedComboBox, UpdateHeaderTextTakesTheListsChecks) {
+TEST_F(CheckCombo, UpdateHeaderTextTakesTheListsChecks) {
     SetItems({"A", "B", "C"});
     List().SetChecked(2, true);
     List().SetChecked(0, true);
@@ -212,7 +212,7 @@ TEST_F(CheckedComboBox, UpdateHeaderTextTakesTheListsChecks) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(CheckedComboBox, EmptyValue) {
+TEST_F(CheckCombo, EmptyValue) {
     combo.SetEmptyValue("(all)");
     EXPECT_EQ(Edit().Text, "(all)");
     EXPECT_EQ(combo.RepaintCount(), 1);
@@ -225,14 +225,14 @@ TEST_F(CheckedComboBox, EmptyValue) {
     EXPECT_EQ(combo.RepaintCount(), 1);
 }
 
-TEST_F(CheckedComboBox, DropDownLinesLieFrom6To10) {
+TEST_F(CheckCombo, DropDownLinesLieFrom6To10) {
     for (const auto& [written, expected] : {std::pair{5, 6}, {11, 6}, {8, 8}, {10, 10}, {6, 6}}) {
         combo.SetDropDownLines(written);
         EXPECT_EQ(combo.DropDownLines(), expected) << written;
     }
 }
 
-TEST_F(CheckedComboBox, ColumnsSetTheDropDownLines) {
+TEST_F(CheckCombo, ColumnsSetTheDropDownLines) {
     combo.SetColumns(3);
     EXPECT_EQ(List().Columns, 3);
     SetItems(std::vector<std::string>(40, "x"));
@@ -246,7 +246,7 @@ TEST_F(CheckedComboBox, ColumnsSetTheDropDownLines) {
     EXPECT_EQ(combo.DropDownLines(), 6);
 }
 
-TEST_F(CheckedComboBox, DropsDownBelowTheControl) {
+TEST_F(CheckCombo, DropsDownBelowTheControl) {
     int clicks = 0;
     combo.OnClick = [&clicks](TObject*) { ++clicks; };
     TFont font;
@@ -267,7 +267,7 @@ TEST_F(CheckedComboBox, DropsDownBelowTheControl) {
     EXPECT_EQ(List().PopupMenu->Items(0)->Caption, "Select &all");
 }
 
-TEST_F(CheckedComboBox, DropDownWidthAndAlignment) {
+TEST_F(CheckCombo, DropDownWidthAndAlignment) {
     combo.SetDropWidthOverride(200);
     combo.SetDropLeft(true);
     combo.SetCapSelectAll("All");
@@ -278,7 +278,7 @@ TEST_F(CheckedComboBox, DropDownWidthAndAlignment) {
     EXPECT_EQ(List().PopupMenu->Items(0)->Caption, "All");
 }
 
-TEST_F(CheckedComboBox, OpensAboveNearTheScreensBottom) {
+TEST_F(CheckCombo, OpensAboveNearTheScreensBottom) {
     const int height = List().ItemHeight * 6 + 2;
     // The bottom at 241 + height: one pixel more than 20 away keeps it below.
     Screen().Height = 241 + height + 20;
@@ -291,7 +291,7 @@ TEST_F(CheckedComboBox, OpensAboveNearTheScreensBottom) {
     EXPECT_EQ(DropDownForm().Top(), 241 - height - 21);
 }
 
-TEST_F(CheckedComboBox, ClosingUp) {
+TEST_F(CheckCombo, ClosingUp) {
     TObject* closedBy = nullptr;
     combo.OnCloseUp = [&closedBy](TObject* sender) { closedBy = sender; };
     Mouse().CursorPos = TPoint{0, 0};
@@ -313,7 +313,7 @@ TEST_F(CheckedComboBox, ClosingUp) {
     EXPECT_TRUE(DropDownForm().Visible());
 }
 
-TEST_F(CheckedComboBox, ClickingTheButtonOfAnOpenListClosesIt) {
+TEST_F(CheckCombo, ClickingTheButtonOfAnOpenListClosesIt) {
     Button().Click();
     // The press on the button takes the activation from the list first.
     Mouse().CursorPos = Button().ClientToScreen(TPoint{5, 5});
@@ -325,7 +325,7 @@ TEST_F(CheckedComboBox, ClickingTheButtonOfAnOpenListClosesIt) {
     EXPECT_TRUE(DropDownForm().Visible());
 }
 
-TEST_F(CheckedComboBox, FocusColoursTheEdit) {
+TEST_F(CheckCombo, FocusColoursTheEdit) {
     std::vector<std::string> events;
     combo.OnEnter = [&](TObject* sender) {
         EXPECT_EQ(sender, &combo);
@@ -346,7 +346,7 @@ TEST_F(CheckedComboBox, FocusColoursTheEdit) {
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "exit"}));
 }
 
-TEST_F(CheckedComboBox, EnablingReachesTheParts) {
+TEST_F(CheckCombo, EnablingReachesTheParts) {
     combo.SetEnabled(false);
     EXPECT_FALSE(Edit().Enabled());
     EXPECT_FALSE(Button().Enabled());
@@ -355,7 +355,7 @@ TEST_F(CheckedComboBox, EnablingReachesTheParts) {
     EXPECT_TRUE(Button().Enabled());
 }
 
-TEST_F(CheckedComboBox, FontChangeRepaints) {
+TEST_F(CheckCombo, FontChangeRepaints) {
     TFont font;
     font.Name = "Arial";
     combo.SetFont(font);

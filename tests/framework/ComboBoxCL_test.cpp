@@ -72,9 +72,9 @@ TEST_F(ComboBoxCL, ClearComboBoxFreesTheItemsObjects) {
     EXPECT_FALSE(combo.Items().OwnsObjects);
 }
 
-using CheckedComboValues = CheckComboFixture;
+using CheckComboValues = CheckComboFixture;
 
-TEST_F(CheckedComboValues, GetCheckedComboValue) {
+TEST_F(CheckComboValues, GetCheckedComboValue) {
     TStringList items;
     items.AddObject("A", TComboBoxCL::IntegerObject(7));
     items.AddObject("B", TComboBoxCL::IntegerObject(8));
@@ -88,7 +88,7 @@ TEST_F(CheckedComboValues, GetCheckedComboValue) {
     EXPECT_EQ(TComboBoxCL::GetCheckedComboValue(combo, true), "7,9");
 }
 
-TEST_F(CheckedComboValues, SetCheckedComboByIndexes) {
+TEST_F(CheckComboValues, SetCheckedComboByIndexes) {
     SetItems({"A", "B", "C"});
     TComboBoxCL::SetCheckedComboByValue(combo, "0,2", false);
     EXPECT_TRUE(combo.IsChecked(0));
@@ -101,7 +101,7 @@ TEST_F(CheckedComboValues, SetCheckedComboByIndexes) {
     EXPECT_EQ(combo.GetText(), "A,C,B");
 }
 
-TEST_F(CheckedComboValues, PartsAreCheckedInTextOrder) {
+TEST_F(CheckComboValues, PartsAreCheckedInTextOrder) {
     std::vector<std::string> texts;
     for (int i = 0; i < 11; ++i)
         texts.push_back("v" + std::to_string(i));
@@ -113,7 +113,7 @@ TEST_F(CheckedComboValues, PartsAreCheckedInTextOrder) {
     EXPECT_TRUE(combo.SortDisplay());
 }
 
-TEST_F(CheckedComboValues, SetCheckedComboByObjects) {
+TEST_F(CheckComboValues, SetCheckedComboByObjects) {
     TStringList items;
     items.AddObject("A", TComboBoxCL::IntegerObject(7));
     items.AddObject("B", TComboBoxCL::IntegerObject(8));
@@ -124,7 +124,7 @@ TEST_F(CheckedComboValues, SetCheckedComboByObjects) {
     EXPECT_EQ(TComboBoxCL::GetCheckedComboValue(combo, true), "8,9");
 }
 
-TEST_F(CheckedComboValues, APartThatIsNoIntegerRaisesAfterTheOnesBefore) {
+TEST_F(CheckComboValues, APartThatIsNoIntegerRaisesAfterTheOnesBefore) {
     SetItems({"A", "B", "C"});
     combo.SetSortDisplay(true);
     EXPECT_THROW(TComboBoxCL::SetCheckedComboByValue(combo, "0,x", false), EConvertError);
