@@ -12,6 +12,8 @@
 
 class TComboBoxCL : public TBaseCL {
 public:
+    std::string ClassName() const override { return "TComboBoxCL"; }
+
     // An item's object that stands for an integer, and the integer an object stands for.
     static TObject* IntegerObject(intptr_t AValue) { return reinterpret_cast<TObject*>(AValue); }
     static intptr_t ObjectInteger(const TObject* AObject) { return reinterpret_cast<intptr_t>(AObject); }

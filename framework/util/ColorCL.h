@@ -21,6 +21,8 @@ extern int CaptionHeight;
 
 class TColorCL : public TBaseCL {
 public:
+    std::string ClassName() const override { return "TColorCL"; }
+
     // The background and text colour of a room state.
     static TColor ResCol(TDot Dot);
     static TColor ResColFG(TDot Dot);

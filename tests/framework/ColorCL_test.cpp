@@ -113,10 +113,14 @@ protected:
 };
 
 TEST_F(ColorCLStarted, StartupReadsTheSystemMetrics) {
+    EXPECT_TRUE(UnitSequence().IsStarted("ColorCL"));
     EXPECT_EQ(FrameWidth, GetSystemMetrics(TSystemMetric::smCxFrame));
     EXPECT_EQ(FrameHeight, GetSystemMetrics(TSystemMetric::smCyFrame));
     EXPECT_EQ(CaptionHeight, GetSystemMetrics(TSystemMetric::smCyCaption));
     EXPECT_GT(CaptionHeight, 0);
+    TColorCLUnit::Finalization();
+    EXPECT_EQ(CaptionHeight, 0);
+    TColorCLUnit::Initialization();
 }
 
 TEST_F(ColorCLStarted, DrawCaptionColorPaintsOnTheWindowAndReleasesIt) {
