@@ -139,12 +139,15 @@ std::string TFileCL::ExtractFilePathStripDots(const std::string& AFilePath) {
     std::string path = StringReplace(ExtractFilePath(AFilePath), "/", "\\", rfReplaceAll);
     for (std::size_t dot = path.find("\\.\\"); dot != std::string::npos; dot = path.find("\\.\\"))
         path.erase(dot, 2);
-    for (std::size_t up = path.find("\\..\\"); up != std::string::npos; up = path.find("\\..\\")) {
+    std::size_t from = 0; // the "\.."s before it are kept
+    for (std::size_t up = path.find("\\..\\"); up != std::string::npos; up = path.find("\\..\\", from)) {
         const std::size_t before = up == 0 ? std::string::npos : path.rfind('\\', up - 1);
         const std::size_t start = before == std::string::npos ? 0 : before + 1;
         const std::string folder = path.substr(start, up - start);
-        if (folder.empty() || folder == ".." || folder.back() == ':')
-            path.erase(up, 3); // no folder to leave: the ".." goes alone
+        if (folder == "..")
+            from = up + 1; // above a relative start: kept
+        else if (folder.empty() || folder.back() == ':')
+            path.erase(up, 3); // above a root: stays at the root
         else
             path.erase(start, up + 4 - start);
     }

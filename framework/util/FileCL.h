@@ -35,7 +35,7 @@ public:
         return BuildFullPath(ADefaultPath, ASetupPath, std::string(APathExtension));
     }
     // The folder part of AFilePath with "\" delimiters and "." and ".." folders resolved; a ".."
-    // with no folder before it is dropped.
+    // above a root stays at the root, one above a relative start is kept.
     static std::string ExtractFilePathStripDots(const std::string& AFilePath);
 
     // False when the file does not exist; otherwise DeleteFolder(AFileName, true).
