@@ -93,7 +93,8 @@ bool TFileCL::FileSearch(const std::string& Path, const std::string& FileName, b
     return found;
 }
 
-std::string TFileCL::BuildFullPath(const std::string& ADefaultPath, const std::string& ASetupPath, bool Once) {
+std::string TFileCL::BuildFullPath(const std::string& ADefaultPath, const std::string& ASetupPath,
+                                   bool Once) {
     std::string result;
     const std::size_t network = ASetupPath.find("\\\\");
     if (StartsAtDriveRoot(ASetupPath)) {
@@ -193,7 +194,8 @@ bool TFileCL::ExecuteWithDOSOutput(const std::string& CommandLine, std::string& 
     Output.clear();
     const std::optional<std::string> bytes = RunCapturingOutput(CommandLine);
     if (!bytes)
-        throw Exception("TFileCL.ExecuteWithDOSOutput: Could not execute command line (" + CommandLine + ")!");
+        throw Exception("TFileCL.ExecuteWithDOSOutput: Could not execute command line (" + CommandLine +
+                        ")!");
     Output = AnsiToUtf8(*bytes);
     return true;
 }

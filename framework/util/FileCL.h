@@ -25,7 +25,8 @@ public:
     // executable's folder; ADefaultPath when empty) as an existing folder with a trailing "\",
     // created when missing. When it cannot be created ADefaultPath is tried once, unless Once;
     // the empty text when no folder results.
-    static std::string BuildFullPath(const std::string& ADefaultPath, const std::string& ASetupPath, bool Once);
+    static std::string BuildFullPath(const std::string& ADefaultPath, const std::string& ASetupPath,
+                                     bool Once);
     // The same with the subfolder APathExtension, or the base folder alone when the subfolder
     // cannot be created.
     static std::string BuildFullPath(const std::string& ADefaultPath, const std::string& ASetupPath,
@@ -64,7 +65,8 @@ public:
     // or a folder ending in "\"; an existing target fails unless Overwrite, which copies over it
     // even when read-only. False when any copy failed; the others are still tried.
     static bool CopyFiles(const std::string& ASource, const std::string& ADestination, bool Overwrite);
-    static bool FileCopy(const std::string& SourceFileName, const std::string& TargetFileName, bool Overwrite);
+    static bool FileCopy(const std::string& SourceFileName, const std::string& TargetFileName,
+                         bool Overwrite);
     // Moves like CopyFiles copies; an existing target makes that move fail.
     static bool MoveFiles(const std::string& ASource, const std::string& ADestination);
 

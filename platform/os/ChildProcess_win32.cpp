@@ -120,8 +120,8 @@ std::optional<std::string> RunCapturingOutput(const std::string& ACommandLine) {
     startup.hStdError = writeEnd.Get();
     PROCESS_INFORMATION info{};
     std::vector<wchar_t> commandLine = WritableCommandLine(ACommandLine);
-    const BOOL started =
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &info);
     const DWORD startError = GetLastError();
     writeEnd.Reset();
     if (!started) {

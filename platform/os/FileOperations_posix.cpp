@@ -73,7 +73,8 @@ bool CopyFileTo(const std::string& ASource, const std::string& ATarget, bool AFa
         return false;
     }
     struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0 && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino) {
+    if (stat(target.c_str(), &existing) == 0 && existing.st_dev == info.st_dev &&
+        existing.st_ino == info.st_ino) {
         // Copying a file onto itself would empty it.
         errno = EINVAL;
         return false;

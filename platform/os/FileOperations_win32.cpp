@@ -8,8 +8,8 @@
 namespace {
 
 bool Opens(const std::string& fileName, DWORD access, DWORD share) {
-    HANDLE file =
-        CreateFileW(ToWide(fileName).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(ToWide(fileName).c_str(), access, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);
@@ -48,8 +48,8 @@ std::optional<int32_t> FileDosDateTime(const std::string& AFileName) {
     FILETIME local{};
     WORD date = 0;
     WORD time = 0;
-    const bool ok = GetFileTime(file, nullptr, nullptr, &written) && FileTimeToLocalFileTime(&written, &local) &&
-                    FileTimeToDosDateTime(&local, &date, &time);
+    const bool ok = GetFileTime(file, nullptr, nullptr, &written) &&
+                    FileTimeToLocalFileTime(&written, &local) && FileTimeToDosDateTime(&local, &date, &time);
     CloseHandle(file);
     if (!ok)
         return std::nullopt;

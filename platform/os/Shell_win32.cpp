@@ -3,8 +3,8 @@
 #include <vector>
 #include <windows.h>
 
-#include <shlobj.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <winspool.h>
 
 #include "platform/os/FileNames.h"
@@ -103,7 +103,8 @@ std::string AssociatedProgram(const std::string& ADocument) {
 
 void ShellPrintTo(const std::string& ADocument, const std::string& APrinterName) {
     const TPrinterNames printer = SelectPrinter(APrinterName);
-    const std::wstring parameters = L"\"" + printer.Device + L"\" \"" + printer.Driver + L"\" \"" + printer.Port + L"\"";
+    const std::wstring parameters =
+        L"\"" + printer.Device + L"\" \"" + printer.Driver + L"\" \"" + printer.Port + L"\"";
     ShellExecuteW(nullptr, L"printto", ToWide(ADocument).c_str(), parameters.c_str(), nullptr, SW_HIDE);
 }
 

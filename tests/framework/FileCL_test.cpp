@@ -37,8 +37,8 @@ protected:
 TEST_F(TFileCLTreeTest, FileSearchFindsFilesHereAndBelow) {
     TStringList all;
     EXPECT_TRUE(TFileCL::FileSearch(Root(), "*.txt", true, all, false));
-    EXPECT_EQ(Sorted(all), (std::vector<std::string>{Name("a.txt"), Name("one\\c.txt"), Name("one\\deep\\d.txt"),
-                                                     Name("two\\e.txt")}));
+    EXPECT_EQ(Sorted(all), (std::vector<std::string>{Name("a.txt"), Name("one\\c.txt"),
+                                                     Name("one\\deep\\d.txt"), Name("two\\e.txt")}));
 
     TStringList here;
     EXPECT_TRUE(TFileCL::FileSearch(Root(), "*.txt", false, here, false));
@@ -63,7 +63,9 @@ TEST_F(TFileCLTreeTest, FilesOfAFolderComeBeforeThoseOfItsSubfolders) {
     std::vector<std::string> seen;
     TFileCL::ProcessFilesRecursively(Root(), [&seen](const std::string& file) { seen.push_back(file); });
     ASSERT_EQ(seen.size(), 5u);
-    const auto at = [&seen](const std::string& file) { return std::find(seen.begin(), seen.end(), file) - seen.begin(); };
+    const auto at = [&seen](const std::string& file) {
+        return std::find(seen.begin(), seen.end(), file) - seen.begin();
+    };
     EXPECT_LT(std::max(at(Name("a.txt")), at(Name("b.log"))), 2);
     EXPECT_LT(at(Name("one\\c.txt")), at(Name("one\\deep\\d.txt")));
 }

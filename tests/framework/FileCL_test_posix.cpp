@@ -115,7 +115,8 @@ TEST(TFileCL, SpecialFoldersFollowTheUsersFolders) {
 TEST(TFileCL, ModuleFileNameOfALoadedLibrary) {
     void* library = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);
-    EXPECT_NE(TFileCL::ModuleFileName(reinterpret_cast<uintptr_t>(library)).find("\\libc"), std::string::npos);
+    EXPECT_NE(TFileCL::ModuleFileName(reinterpret_cast<uintptr_t>(library)).find("\\libc"),
+              std::string::npos);
     dlclose(library);
 }
 
