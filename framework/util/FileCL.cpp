@@ -27,11 +27,17 @@ bool IsDotEntry(const TFoundEntry& AEntry) {
     return AEntry.Name == "." || AEntry.Name == "..";
 }
 
-// The subfolders of AFolder (ending in a delimiter) in listing order.
+// A folder the recursive walks enter: links to folders are not followed, so that a link to a
+// parent cannot send a walk round for ever.
+bool IsWalkedFolder(const TFoundEntry& AEntry) {
+    return AEntry.IsDirectory && !AEntry.IsLink && !IsDotEntry(AEntry);
+}
+
+// The subfolders of AFolder (ending in a delimiter) that the walks enter, in listing order.
 std::vector<std::string> SubFolderNames(const std::string& AFolder) {
     std::vector<std::string> names;
     for (const TFoundEntry& entry : FindEntries(AFolder + "*.*")) {
-        if (entry.IsDirectory && !IsDotEntry(entry))
+        if (IsWalkedFolder(entry))
             names.push_back(entry.Name);
     }
     return names;
@@ -283,11 +289,9 @@ void TFileCL::ProcessFilesRecursively(const std::string& APath, const TProcessFi
     const std::string folder = APath + "\\";
     std::vector<std::string> subFolders;
     for (const TFoundEntry& entry : FindEntries(folder + "*.*")) {
-        if (IsDotEntry(entry))
-            continue;
-        if (entry.IsDirectory)
+        if (IsWalkedFolder(entry))
             subFolders.push_back(folder + entry.Name);
-        else
+        else if (!entry.IsDirectory)
             AProcessFileProc(folder + entry.Name);
     }
     for (const std::string& subFolder : subFolders)

@@ -2,8 +2,9 @@
 // File, folder and process services: searching, copying, moving, renaming and deleting files,
 // configured folder paths, temporary file names, special folders, starting programs and waiting
 // for them, printing through a document's program and the folder dialog. Names are in the
-// system's form ("\" between folders, see platform/os/FileSystem.h). Class methods only; the
-// unit caches the temporary folder and the executable's name (TFileCLUnit).
+// system's form ("\" between folders, see platform/os/FileSystem.h); the walks through subfolders
+// do not follow links to folders. Class methods only; the unit caches the temporary folder and
+// the executable's name (TFileCLUnit).
 
 #include <cstdint>
 #include <functional>

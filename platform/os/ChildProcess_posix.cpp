@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/os/FileSystem.h"
@@ -63,7 +64,19 @@ int WaitForPid(pid_t pid, int flags, int& status) {
 
 } // namespace
 
-TChildProcess::~TChildProcess() = default;
+TChildProcess::~TChildProcess() {
+    if (FProcess == 0)
+        return;
+    // Nobody waits for the program any more: it is reaped when it ends, so that it leaves no
+    // zombie behind.
+    const auto pid = static_cast<pid_t>(FProcess);
+    int status = 0;
+    if (WaitForPid(pid, WNOHANG, status) == 0)
+        std::thread([pid] {
+            int ignored = 0;
+            WaitForPid(pid, 0, ignored);
+        }).detach();
+}
 
 bool TChildProcess::Start(const std::string& ACommandLine, int) {
     pid_t pid = 0;

@@ -9,7 +9,8 @@
 struct TFoundEntry {
     std::string Name; // without folder
     bool IsDirectory = false;
-    uint64_t Size = 0; // 0 for folders
+    bool IsLink = false; // a symbolic link or other reparse point; IsDirectory tells its target
+    uint64_t Size = 0;   // 0 for folders
 };
 
 // The entries that match APattern, a folder followed by a name that may hold "*" (any run of

@@ -21,6 +21,7 @@ std::vector<TFoundEntry> FindEntries(const std::string& APattern) {
         TFoundEntry found{name};
         struct stat info {};
         const std::string full = nativeFolder + (nativeFolder.back() == '/' ? "" : "/") + name;
+        found.IsLink = lstat(full.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
         if (stat(full.c_str(), &info) == 0 || lstat(full.c_str(), &info) == 0) {
             found.IsDirectory = S_ISDIR(info.st_mode);
             found.Size = found.IsDirectory ? 0 : static_cast<uint64_t>(info.st_size);

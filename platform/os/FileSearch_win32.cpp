@@ -13,6 +13,7 @@ std::vector<TFoundEntry> FindEntries(const std::string& APattern) {
     do {
         TFoundEntry found{FromWide(data.cFileName)};
         found.IsDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        found.IsLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         found.Size = found.IsDirectory ? 0 : (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
         result.push_back(found);
     } while (FindNextFileW(search, &data));

@@ -80,6 +80,20 @@ TEST_F(TFileCLProgramTest, DosCommandRunsThroughComspec) {
     SetEnvironmentValue("COMSPEC", old);
 }
 
+TEST_F(TFileCLTest, WalksDoNotFollowALinkBackToTheirStart) {
+    Write("sub\\x.txt", "x");
+    fs::create_directory_symlink(Native(""), Native("sub\\loop"));
+    TStringList found;
+    EXPECT_TRUE(TFileCL::FileSearch(Root(), "*.txt", true, found, false));
+    EXPECT_EQ(found.Count(), 1);
+    TStringList hits;
+    EXPECT_TRUE(TFileCL::ScanFolder(Root(), "*.txt", hits, true));
+    EXPECT_EQ(hits.Count(), 1);
+    int files = 0;
+    TFileCL::ProcessFilesRecursively(Root(), [&files](const std::string&) { ++files; });
+    EXPECT_EQ(files, 1);
+}
+
 TEST_F(TFileCLTest, AFileLockedElsewhereIsInUse) {
     Write("locked.txt", "x");
     const int fd = open(Native("locked.txt").c_str(), O_RDONLY);
