@@ -52,6 +52,11 @@ std::string UniqueComponentName(const TComponent& AComponent, const std::string&
     return name;
 }
 
+void TStringListFX::Changed() {
+    TStringList::Changed();
+    FQuery->SQLChanged();
+}
+
 TExtQuery::TExtQuery(TComponent* AOwner) : TBaseQuery(AOwner) {
     Initialize();
 }
@@ -62,9 +67,6 @@ TExtQuery::TExtQuery(TComponent* AOwner, TXState* AState) : TBaseQuery(AOwner, A
 
 void TExtQuery::Initialize() {
     NameComponent();
-    const TNotifyEvent changed = [this](TObject*) { SQLChanged(); };
-    FSelectSQL.OnChange = changed;
-    FWhereSQL.OnChange = changed;
 }
 
 TExtQuery::~TExtQuery() {

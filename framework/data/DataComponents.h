@@ -1,13 +1,20 @@
 #pragma once
-// TExtQuery: the table query. Bound to a copy of a table definition it builds its own statement;
-// bound to none it runs the text its caller put into SQL unchanged. Opening it recovers once from
-// a lock time-out of a row-locking read (retried without the row lock) and from a lost
-// connection (the state reconnects and the open is repeated).
+// The framework's query components. TExtQuery: the table query. Bound to a copy of a table
+// definition it builds its own statement; bound to none it runs the text its caller put into SQL
+// unchanged. Opening it recovers once from a lock time-out of a row-locking read (retried without
+// the row lock) and from a lost connection (the state reconnects and the open is repeated).
+// TExtStoredProc: a stored procedure on a connection state, run again once on a renewed
+// connection. TExtSQLQuery: a hand-written query that renews its connection after a failed open.
 
 #include "framework/data/BaseX.h"
+#include "framework/data/DBProcess.h"
 #include "framework/data/DataClasses.h"
+#include "platform/db/SqlStoredProc.h"
+#include "platform/rtl/Collections.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/EnumSet.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Threads.h"
 
 #include <memory>
 #include <string>
@@ -29,6 +36,22 @@ inline constexpr int LoginFailed = 1201;
 inline constexpr int Other = 0;
 inline constexpr int StateNotAlive = -1;
 } // namespace OpenErrorCodes
+
+class TExtQuery;
+
+// The SelectSQL and WhereSQL lists of a table query: every change, inside an update bracket too,
+// tells the query that its statement must be built anew.
+class TStringListFX : public TStringList {
+public:
+    explicit TStringListFX(TExtQuery* AQuery) : FQuery(AQuery) {}
+    std::string ClassName() const override { return "TStringListFX"; }
+
+protected:
+    void Changed() override;
+
+private:
+    TExtQuery* FQuery;
+};
 
 class TExtQuery : public TBaseQuery {
 public:
@@ -98,8 +121,8 @@ private:
     void ReopenAfterRecovery(int ACode);
 
     std::unique_ptr<TTableDef> FTableDef;
-    TStringList FSelectSQL;
-    TStringList FWhereSQL;
+    TStringListFX FSelectSQL{this};
+    TStringListFX FWhereSQL{this};
     std::string FOrderBySQL;
     bool FCustomOrderBy = false;
     TSQLTableHintSet FTableHintSet{TSQLTableHint::sthNoLock};
@@ -110,3 +133,109 @@ private:
 // ("Dummy" when nothing is left), followed by the first number that makes it free in AComponent
 // and each of its owners (none for the first).
 std::string UniqueComponentName(const TComponent& AComponent, const std::string& ClassName);
+
+// A stored procedure bound to a connection state (the default state unless given one), in schema
+// "dbo". A run that fails on a dead connection reconnects the state and runs once more, unless a
+// transaction was open, which is reported as a broken connection. Every error reaches the caller
+// as Exception "<class>.ExecProc Exception: <message>\rLast SQL:". With TraceEnabled and a
+// logger, parameters are logged before and after each run.
+class TExtStoredProc : public TSQLStoredProc, public IState {
+public:
+    explicit TExtStoredProc(TComponent* AOwner);
+    TExtStoredProc(TComponent* AOwner, const std::string& AProcedureName, TXState* AState, bool Prepare);
+    ~TExtStoredProc() override;
+    std::string ClassName() const override { return "TExtStoredProc"; }
+
+    TXState* State() const { return FState; }
+    TXState* GetState() const override { return FState; }
+    // Nil clears the state and unbinds the connection. A dead connection met while binding is
+    // reconnected once (with ReconnectEnabled) and bound again.
+    void SetState(TXState* Value) override;
+
+    int ExecProc() override;
+    // Lock diagnosis: when the procedure's connection reports a lock time-out (or
+    // LockRequestTimeOut says so), runs the procedure again on a worker thread while Trace, on
+    // the default state, looks for the process blocking it. Gives the error code read; 0 unless
+    // TraceEnabled, and 0 while Trace is still open on an earlier finding.
+    int TraceProcessInfo(TExtStoredProc* AExtStoredProc, bool LockRequestTimeOut);
+
+    // Nil until TraceProcessInfo first runs; owned by the procedure.
+    TDbProcess* Trace() const { return FDbProcess; }
+    bool TraceEnabled() const { return FTraceEnabled; }
+    void SetTraceEnabled(bool Value) { FTraceEnabled = Value; }
+    bool ReconnectEnabled() const { return FReconnectEnabled; }
+    void SetReconnectEnabled(bool Value) { FReconnectEnabled = Value; }
+    TDateTime ExecuteStart() const { return FExecuteStart; }
+    TDateTime ExecuteEnd() const { return FExecuteEnd; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation operation) override;
+
+private:
+    int RunTraced();
+    int RunRecovering();
+    void LogParams(const std::string& AText, bool AOutput) const;
+    void BindState(TXState* AState);
+
+    TDateTime FExecuteStart = 0;
+    TDateTime FExecuteEnd = 0;
+    TDbProcess* FDbProcess = nullptr;
+    bool FTraceEnabled = false;
+    TXState* FState = nullptr;
+    bool FReconnectEnabled = true;
+    // Set while the lock diagnosis's worker runs the procedure: that run leaves Trace alone,
+    // which the calling thread is using.
+    bool FTracing = false;
+};
+
+// Runs a stored procedure's ExecProc once on its own thread, swallowing every exception.
+class TESPThread : public TThread {
+public:
+    // Starts at once. ADirect is accepted for the callers' sake and not used.
+    TESPThread(TExtStoredProc* AExtStoredProc, bool ADirect);
+    ~TESPThread() override;
+
+protected:
+    void Execute() override;
+
+private:
+    TExtStoredProc* FExtStoredProc;
+};
+
+// A query for hand-written SQL on a connection state. An open that fails for another reason than
+// a lock time-out reconnects the state (not the default "ReadOnlyState"), so that the next open
+// runs on a renewed connection; the error still reaches the caller.
+class TExtSQLQuery : public TBaseQuery {
+public:
+    using TBaseQuery::TBaseQuery;
+    std::string ClassName() const override { return "TExtSQLQuery"; }
+
+    void SetActive(bool Value) override;
+};
+
+class TFieldName : public TCollectionItem {
+public:
+    using TCollectionItem::TCollectionItem;
+    std::string ClassName() const override { return "TFieldName"; }
+
+    std::string FieldName;
+};
+
+// A ";"-separated list of field names as a collection.
+class TFieldNames : public TCollection {
+public:
+    TFieldNames();
+    explicit TFieldNames(const std::string& FieldNames);
+    std::string ClassName() const override { return "TFieldNames"; }
+
+    // Replaces the items with the names of FieldNames.
+    void Parse(const std::string& FieldNames);
+    TFieldName* Add(const std::string& AFieldName);
+    using TCollection::IndexOf;
+    // The first item of that name, compared case-insensitively; -1 when none.
+    int IndexOf(const std::string& FieldName) const;
+    TFieldName* Items(int I) const;
+    // The names joined by ";".
+    std::string Names() const;
+    void SetNames(const std::string& Value) { Parse(Value); }
+};

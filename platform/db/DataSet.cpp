@@ -2,6 +2,7 @@
 
 #include "platform/db/DbText.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
 
 TField::TField(TDataSet* dataSet, int index, std::string fieldName, TFieldType dataType, int size)
     : FDataSet(dataSet), FIndex(index), FFieldName(std::move(fieldName)), FDataType(dataType), FSize(size) {}
@@ -259,4 +260,13 @@ void TDataSet::CheckActive() const {
 void TDataSet::DoScroll() {
     if (AfterScroll)
         AfterScroll(this);
+}
+
+std::string ExtractFieldName(const std::string& Fields, size_t& Pos) {
+    size_t end = Fields.find(';', Pos);
+    if (end == std::string::npos)
+        end = Fields.size();
+    std::string name = Pos < end ? Trim(Fields.substr(Pos, end - Pos)) : std::string();
+    Pos = end < Fields.size() ? end + 1 : end;
+    return name;
 }

@@ -154,3 +154,7 @@ private:
     bool FBof = true;
     int FRecNo = -1;
 };
+
+// The next name of a ";"-separated list of field names, from position Pos (0-based) on, trimmed;
+// Pos moves past the name and its separator.
+std::string ExtractFieldName(const std::string& Fields, size_t& Pos);

@@ -827,8 +827,17 @@ public:
         }
         FInTransaction = false;
         FSqlite = SameDbmsName("SQLite");
-        if (FSqlite)
+        if (FSqlite) {
             FSpid = NextSqliteSpid.fetch_add(1);
+            try {
+                for (const std::string& view :
+                     TSqliteDialect::ServerCatalogueViews(FSpid, params.Values("Database")))
+                    ExecDirect(FDbc, view, view);
+            } catch (...) {
+                Close();
+                throw;
+            }
+        }
     }
 
     void Close() override {

@@ -6,6 +6,8 @@
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbText.h"
+#include "platform/os/Process.h"
+#include "platform/os/SystemInfo.h"
 
 namespace {
 
@@ -304,6 +306,13 @@ private:
                 }
                 if (IsWord(t, "N") && i + 1 < end && FTokens[i + 1].Kind == TTokenKind::String)
                     continue;
+                // "master..sysprocesses" and "master..sysdatabases": the connection's views.
+                if (IsWord(t, "master") && i + 3 < end && IsPunct(FTokens[i + 1], '.') &&
+                    IsPunct(FTokens[i + 2], '.') &&
+                    (IsWord(FTokens[i + 3], "sysprocesses") || IsWord(FTokens[i + 3], "sysdatabases"))) {
+                    i += 2;
+                    continue;
+                }
                 if (IsWord(t, "TOP") && FLastWord != nullptr &&
                     (IsWord(*FLastWord, "SELECT") || IsWord(*FLastWord, "DISTINCT") ||
                      IsWord(*FLastWord, "ALL"))) {
@@ -367,6 +376,8 @@ private:
             return "last_insert_rowid()";
         if (SameText(name, "@@rowcount"))
             return "changes()";
+        if (SameText(name, "@@error"))
+            return "0";
         if (SameText(name, "@@version"))
             return "('SQLite ' || sqlite_version())";
         CannotRun("Unknown variable " + name, statement);
@@ -382,4 +393,21 @@ private:
 
 std::vector<TSqliteStep> TSqliteDialect::Translate(const std::string& sql, int spid) {
     return TTranslator(sql, spid).Run();
+}
+
+std::vector<std::string> TSqliteDialect::ServerCatalogueViews(int spid, const std::string& databaseName) {
+    const auto quoted = [](const std::string& text) {
+        std::string out = "'";
+        for (char ch : text)
+            out += ch == '\'' ? std::string("''") : std::string(1, ch);
+        return out + "'";
+    };
+    const std::string exe = ExeFileName();
+    const std::string program = exe.substr(exe.find_last_of('\\') + 1);
+    return {"CREATE TEMP VIEW IF NOT EXISTS sysprocesses AS SELECT " + std::to_string(spid) +
+                " AS spid, 0 AS blocked, 1 AS dbid, " + quoted(std::to_string(CurrentProcessId())) +
+                " AS hostprocess, " + quoted(ComputerName()) + " AS hostname, " + quoted(program) +
+                " AS program_name",
+            "CREATE TEMP VIEW IF NOT EXISTS sysdatabases AS SELECT 1 AS dbid, " + quoted(databaseName) +
+                " AS name"};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TSqliteDialect: turns the SQL Server texts the framework sends into steps the embedded engine
 // runs. Table hints, TOP n, "dbo." prefixes and N'' prefixes are rewritten; @@spid, @@trancount,
-// @@identity, @@rowcount and @@version become the engine's values; IsNull( and len( become its
+// @@identity, @@rowcount, @@error and @@version become the engine's values; master..sysprocesses
+// and master..sysdatabases become the connection's views of ServerCatalogueViews; IsNull( and len( become its
 // functions (getdate and space are functions the driver registers). SET LOCK_TIMEOUT, SET
 // TRANSACTION ISOLATION LEVEL and the savepoint statements and batches become driver steps. A
 // text it cannot translate raises TDBXError naming the statement.
@@ -31,4 +32,8 @@ class TSqliteDialect {
 public:
     // `spid` is the connection's process id, written in place of @@spid.
     static std::vector<TSqliteStep> Translate(const std::string& sql, int spid);
+    // The statements that create the connection's own views of the server's process list and
+    // database list: one process (the connection itself, blocked by none) and one database
+    // (databaseName).
+    static std::vector<std::string> ServerCatalogueViews(int spid, const std::string& databaseName);
 };

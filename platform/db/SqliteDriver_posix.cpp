@@ -521,6 +521,8 @@ void TSqliteConnection::Open(const TStrings& params) {
     try {
         RegisterFunctions();
         Exec("PRAGMA journal_mode = WAL");
+        for (const std::string& view : TSqliteDialect::ServerCatalogueViews(FSpid, path))
+            Exec(view);
     } catch (...) {
         Close();
         throw;

@@ -11,6 +11,9 @@
 // The full file name of the module (executable or library) that holds this code.
 std::string ModuleFileName();
 
+// The operating system's id of this process.
+std::uint32_t CurrentProcessId();
+
 // The name of the user the calling thread runs as; empty when the system cannot tell.
 std::string CurrentUserName();
 

@@ -22,6 +22,10 @@ std::string ModuleFileName() {
     return info.dli_fname;
 }
 
+std::uint32_t CurrentProcessId() {
+    return static_cast<std::uint32_t>(getpid());
+}
+
 std::string CurrentUserName() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384u);

@@ -35,6 +35,10 @@ std::string ModuleFileName() {
     }
 }
 
+std::uint32_t CurrentProcessId() {
+    return GetCurrentProcessId();
+}
+
 std::string CurrentUserName() {
     wchar_t buffer[256];
     DWORD size = 256;

@@ -80,6 +80,8 @@ public:
 
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
+    // The nesting of BeginUpdate; OnChange waits while it is above 0.
+    int UpdateCount() const { return FUpdateCount; }
     TNotifyEvent OnChange;
 
 protected:
@@ -88,7 +90,8 @@ protected:
         TObject* Object = nullptr;
     };
     int CompareText(const std::string& a, const std::string& b) const;
-    void Changed();
+    // Runs after every change, inside an update bracket too; calls OnChange outside one.
+    virtual void Changed();
     void CheckIndex(int index) const;
     void ReleaseObject(TObject* object);
     void InsertItem(int index, const std::string& text, TObject* object);

@@ -274,6 +274,21 @@ TEST_F(SqliteTest, ServerVariablesAndFunctions) {
     Connection->RollbackFreeAndNil(t);
 }
 
+TEST_F(SqliteTest, TheServerProcessListHoldsTheConnectionItself) {
+    auto q = Query("SELECT spid, blocked, (select name from master..sysdatabases  WITH (NOLOCK) where dbid = "
+                   "master..sysprocesses.dbid), @@ERROR FROM master..sysprocesses  WITH (NOLOCK)");
+    auto spid = Query("SELECT @@spid");
+    spid->Open();
+    q->Open();
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsInteger(), spid->Fields()[0].AsInteger());
+    EXPECT_EQ(q->Fields()[1].AsInteger(), 0);
+    EXPECT_EQ(q->Fields()[2].AsString(), FPath);
+    EXPECT_EQ(q->Fields()[3].AsInteger(), 0);
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+}
+
 TEST_F(SqliteTest, IdentityRowCountTopHintsAndDboRunForReal) {
     Insert(10, "a");
     auto identity = Query("/*TBaseQuery.GetIdentity*/ SELECT @@Identity");

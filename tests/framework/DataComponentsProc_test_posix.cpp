@@ -1,0 +1,219 @@
+// Stored procedures, hand-written queries and field-name lists on a real SQLite database with
+// pooled states; failures through the fault-injecting driver wrapper.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "DbStateFixture.h"
+#include "framework/data/DataComponents.h"
+#include "framework/log/FileLog.h"
+#include "framework/util/SystemTL.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/DbServerRoutines.h"
+
+namespace {
+
+// Keeps the text and the values of every message.
+class TTextLogger : public TFileLogger {
+public:
+    std::vector<std::string> Lines;
+
+protected:
+    void PostLogMessage(TLogEntryType, int, std::unique_ptr<TLogMessage> AMessage) override {
+        const auto* list = dynamic_cast<const TParameterList*>(AMessage.get());
+        ASSERT_NE(list, nullptr);
+        std::string line = list->Text;
+        for (size_t i = 0; i < list->ParamNameArray.size(); ++i)
+            line += " " + list->ParamNameArray[i] + "=" + VarRecToString(list->ConstArray.at(i));
+        Lines.push_back(line);
+    }
+
+private:
+    static std::string VarRecToString(const TVarRec& AValue) {
+        switch (AValue.VType()) {
+        case vtUnicodeString:
+            return AValue.VString();
+        case vtVariant:
+            return AValue.VVariant().AsString();
+        default:
+            return std::to_string(AValue.VInteger());
+        }
+    }
+};
+
+std::atomic<int> Runs{0};
+
+class StoredProcTest : public DbStateTest {
+protected:
+    void SetUp() override {
+        Runs = 0;
+        RegisterServerProcedure("NextItem", [](TDbProcedureCall& call) {
+            ++Runs;
+            call.Values[1] = Variant(call.Values[0].AsInteger() + 1);
+        });
+        RegisterServerProcedure(
+            "Broken", [](TDbProcedureCall&) { throw TDBXError("Invalid object name 'Nowhere'.", 208); });
+        DbStateTest::SetUp();
+    }
+    void TearDown() override {
+        SetFileLoggerInstance(nullptr);
+        DbStateTest::TearDown();
+        UnregisterServerRoutine("NextItem");
+        UnregisterServerRoutine("Broken");
+    }
+
+    static void AddParams(TExtStoredProc& AProc, int ALast) {
+        AProc.Params().CreateParam(ftInteger, "Last", ptInput).SetAsInteger(ALast);
+        AProc.Params().CreateParam(ftInteger, "Next", ptOutput);
+    }
+};
+
+TEST_F(StoredProcTest, WithoutAStateItRunsOnTheDefaultStateInSchemaDbo) {
+    TExtStoredProc proc(nullptr, "NextItem", nullptr, false);
+    ASSERT_NE(proc.State(), nullptr);
+    EXPECT_EQ(proc.State()->Title(), "ReadOnlyState");
+    EXPECT_EQ(proc.SchemaName(), "dbo");
+    EXPECT_TRUE(proc.ReconnectEnabled());
+    EXPECT_FALSE(proc.TraceEnabled());
+    AddParams(proc, 41);
+    proc.ExecProc();
+    EXPECT_EQ(proc.Params().ParamByName("Next").AsInteger(), 42);
+    EXPECT_GT(proc.ExecuteEnd(), 0);
+    EXPECT_GE(proc.ExecuteEnd(), proc.ExecuteStart());
+}
+
+TEST_F(StoredProcTest, AServerErrorReachesTheCallerWrappedAndIsLogged) {
+    TTextLogger logger;
+    SetFileLoggerInstance(&logger);
+    TExtStoredProc proc(nullptr, "Broken", TXState::Get("Writer", nullptr, false, true), false);
+    EXPECT_EQ(MessageOf([&] { proc.ExecProc(); }),
+              "Exception: TExtStoredProc.ExecProc Exception: Invalid object name 'Nowhere'.\rLast SQL:");
+    ASSERT_EQ(logger.Lines.size(), 1u);
+    EXPECT_EQ(logger.Lines[0],
+              "Error Calling SP ProcName=Broken TranCount=0 E=Invalid object name 'Nowhere'.");
+}
+
+TEST_F(StoredProcTest, TracingLogsInputAndOutputParameters) {
+    TTextLogger logger;
+    SetFileLoggerInstance(&logger);
+    TExtStoredProc proc(nullptr, "NextItem", nullptr, false);
+    AddParams(proc, 6);
+    proc.ExecProc();
+    EXPECT_TRUE(logger.Lines.empty()) << "nothing is logged without TraceEnabled";
+    proc.SetTraceEnabled(true);
+    proc.ExecProc();
+    EXPECT_EQ(logger.Lines, (std::vector<std::string>{"Input param Parameter=Last Value=6",
+                                                      "Output param Parameter=Next Value=7"}));
+}
+
+TEST_F(StoredProcTest, ADeadConnectionReconnectsAndRunsOnceMore) {
+    TXState* state = TXState::Get("Runner", nullptr, false, true);
+    TExtStoredProc proc(nullptr, "NextItem", state, false);
+    AddParams(proc, 1);
+    TRecordingDriver::Install(*state->SQLConnection()).KillConnection();
+    proc.ExecProc();
+    EXPECT_EQ(proc.Params().ParamByName("Next").AsInteger(), 2);
+    EXPECT_EQ(Runs, 1);
+    EXPECT_TRUE(state->IsAlive());
+}
+
+TEST_F(StoredProcTest, ADeadConnectionInsideATransactionIsABrokenConnection) {
+    TXState* state = TXState::Get("Runner", nullptr, true, true);
+    TExtStoredProc proc(nullptr, "NextItem", state, false);
+    AddParams(proc, 1);
+    TRecordingDriver::Install(*state->SQLConnection()).KillConnection();
+    const std::string message = MessageOf([&] { proc.ExecProc(); });
+    EXPECT_EQ(message.rfind("Exception: TExtStoredProc.ExecProc Exception: TExtStoredProc.ExecProc: Broken "
+                            "connection (Command failed)\r",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(Runs, 0);
+    EXPECT_FALSE(state->InTransaction()) << "the transaction went with the connection";
+}
+
+TEST_F(StoredProcTest, WithoutReconnectTheFirstErrorIsReported) {
+    TXState* state = TXState::Get("Runner", nullptr, false, true);
+    TExtStoredProc proc(nullptr, "NextItem", state, false);
+    proc.SetReconnectEnabled(false);
+    AddParams(proc, 1);
+    TRecordingDriver::Install(*state->SQLConnection()).KillConnection();
+    EXPECT_NE(MessageOf([&] { proc.ExecProc(); }).find(DbServerErrors::LostConnection), std::string::npos);
+    EXPECT_EQ(Runs, 0);
+}
+
+TEST_F(StoredProcTest, TheLockDiagnosisRunsTheProcedureAgainWhileTracing) {
+    TExtStoredProc proc(nullptr, "NextItem", TXState::Get("Locked", nullptr, false, true), false);
+    AddParams(proc, 1);
+    EXPECT_EQ(proc.TraceProcessInfo(&proc, true), 0) << "nothing without TraceEnabled";
+    EXPECT_EQ(proc.Trace(), nullptr);
+
+    proc.SetTraceEnabled(true);
+    EXPECT_EQ(proc.TraceProcessInfo(&proc, false), 0) << "no lock time-out on the connection";
+    ASSERT_NE(proc.Trace(), nullptr);
+    EXPECT_EQ(Runs, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(proc.TraceProcessInfo(&proc, true), 1222);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800));
+    EXPECT_EQ(Runs, 1) << "the worker ran the procedure once";
+    EXPECT_TRUE(proc.Trace()->Active()) << "the trace keeps what it found";
+    EXPECT_EQ(proc.Trace()->State(), TXState::GetDefaultState());
+    EXPECT_EQ(proc.TraceProcessInfo(&proc, true), 0) << "an open trace is not traced over";
+    proc.ExecProc();
+    EXPECT_FALSE(proc.Trace()->Active()) << "the next run closes the trace";
+}
+
+class SQLQueryTest : public DbStateTest {};
+
+TEST_F(SQLQueryTest, AFailedOpenRenewsTheConnectionUnlessItWasALockTimeOut) {
+    TXState* state = TXState::Get("Reader", nullptr, false, true);
+    TExtSQLQuery query(nullptr, state);
+    query.SQL().SetText("SELECT COUNT(*) FROM Items");
+    TRecordingDriver* driver = &TRecordingDriver::Install(*state->SQLConnection());
+    driver->FailNextStatement(DbServerErrors::LockTimeOut, 1222);
+    EXPECT_NE(MessageOf([&] { query.Open(); }).find("Lock request"), std::string::npos);
+    EXPECT_EQ(driver->CountContaining("SET LOCK_TIMEOUT"), 0) << "the connection was kept";
+
+    driver->FailNextStatement("Invalid column name 'x'.", 207);
+    EXPECT_NE(MessageOf([&] { query.Open(); }).find("Invalid column name"), std::string::npos);
+    EXPECT_GT(driver->CountContaining("SET LOCK_TIMEOUT"), 0) << "the state reconnected";
+    query.Open();
+    EXPECT_EQ(query.Fields()[0].AsInteger(), 0);
+}
+
+TEST_F(SQLQueryTest, TheDefaultStateIsNeverReconnected) {
+    TExtSQLQuery query(nullptr);
+    query.SQL().SetText("SELECT COUNT(*) FROM Items");
+    TRecordingDriver& driver = TRecordingDriver::Install(*query.State()->SQLConnection());
+    driver.FailNextStatement("Invalid column name 'x'.", 207);
+    EXPECT_THROW(query.Open(), Exception);
+    EXPECT_EQ(driver.CountContaining("SET LOCK_TIMEOUT"), 0);
+}
+
+TEST(FieldNames, ParseJoinAndFindIgnoringCase) {
+    TFieldNames names("a; b ;c");
+    ASSERT_EQ(names.Count(), 3);
+    EXPECT_EQ(names.IndexOf("B"), 1);
+    EXPECT_EQ(names.IndexOf("d"), -1);
+    EXPECT_EQ(names.Names(), "a;b;c");
+    names.SetNames("Id");
+    EXPECT_EQ(names.Count(), 1);
+    EXPECT_EQ(names.Items(0)->FieldName, "Id");
+    names.Add("Name");
+    EXPECT_EQ(names.Names(), "Id;Name");
+}
+
+TEST_F(SQLQueryTest, SelectSQLMarksTheTableQueryChangedOnEveryChangeInsideAnUpdateToo) {
+    TExtQuery query(nullptr, nullptr);
+    query.CreateSQL();
+    ASSERT_FALSE(query.SqlIsChanged());
+    query.SelectSQL().BeginUpdate();
+    query.SelectSQL().Add("Name");
+    EXPECT_TRUE(query.SqlIsChanged());
+    query.SelectSQL().EndUpdate();
+}
+
+} // namespace
