@@ -85,7 +85,6 @@ void TExtQuery::NameComponent() {
 }
 
 void TExtQuery::SetActive(bool Value) {
-    SetActiveExt(Value);
     if (Value && !Active()) {
         if (!FieldsAdded) {
             AddFields();
@@ -93,6 +92,8 @@ void TExtQuery::SetActive(bool Value) {
         CreateSQL();
         CreateCustomFields(false);
     }
+    // After the build, whose new text closes the query.
+    SetActiveExt(Value);
     try {
         TBaseQuery::SetActive(Value);
     } catch (const Exception& E) {
@@ -177,10 +178,6 @@ void TExtQuery::ClearSortOrder() {
             FTableDef->Items(i).SortNumber = 0;
         }
     }
-}
-
-void TExtQuery::CreateSQL() {
-    FSqlChanged = false;
 }
 
 std::unique_ptr<IDbDriverCommand> TExtQuery::CreateCommand(TSQLConnection& connection) {

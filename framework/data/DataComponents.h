@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class TSQLTableHint { sthNone, sthNoLock, sthRowLock, sthReadCommitted, sthReadPast };
 using TSQLTableHintSet = TEnumSet<TSQLTableHint, 5>;
@@ -75,9 +77,25 @@ public:
     void ClearSQL(bool AClearSortOrder);
     void ClearSortOrder();
 
-    // Turns the query's inputs into the statement in SQL when they changed. A query bound to no
-    // definition keeps the text its caller wrote.
+    // Turns the query's inputs into the statement in SQL when they changed: the base text (SelectSQL,
+    // or the definition's select), the WHERE lines of the definition's values (bound as parameters
+    // named after their columns), WhereSQL, ORDER BY and OPTION (FAST n). A query bound to no
+    // definition keeps the text its caller wrote. Leaves the SQL marked unchanged, also on failure.
     virtual void CreateSQL();
+    // " WITH (<hints>) " for TableHintSet; hand-written selects put it after the table name.
+    std::string GetTableHintSQL() const;
+    // SelectSQL becomes the count of the definition's table.
+    void SelectCount();
+    // The rows of the count select (SelectSQL keeps it); 0 without a row.
+    int Count();
+    // One WhereSQL line per field: "AND <field> = :<param>", or "AND -1 <> :<param>" for the
+    // field "?"; both lists are ";"-separated.
+    void CreateParams(const std::string& AFieldNames, const std::string& AParamNames);
+    // Selects every row with a blank 4095-character work column TABLE_MAPPING.
+    void AddMappingFieldStr();
+    // Selects every row with a Null VirtMapping column and a TABLE_MAPPING lookup of ALookUpField
+    // into the same table.
+    void AddMappingField(const std::string& ALookUpField);
     virtual void SQLChanged() { FSqlChanged = true; }
     // A hook run once before the first open.
     virtual void AddFields() { FieldsAdded = true; }
@@ -98,6 +116,8 @@ public:
     const std::string& OrderBySQL() const { return FOrderBySQL; }
     void SetOrderBySQL(const std::string& Value);
     bool SqlIsChanged() const { return FSqlChanged; }
+    TExecSQLMode ExecSQLMode() const { return FExecSQLMode; }
+    void SetExecSQLMode(TExecSQLMode Value) { FExecSQLMode = Value; }
 
     int OptionFast = 0;
     bool ReconnectEnabled = true;
@@ -119,6 +139,24 @@ private:
     bool RecoverOpen(const Exception& AError);
     int ClassifyOpenError(const std::string& AMessage);
     void ReopenAfterRecovery(int ACode);
+    // A parameter CreateSQL binds once the text stands: a column's value, or (Column nil) an item of
+    // an IN list given as text.
+    struct TPendingBinding {
+        std::string Param;
+        const TAttribute* Column = nullptr;
+        std::string Item;
+    };
+    // The WHERE lines of the definition's values; gives the number of conditions counted.
+    int AddConditions(std::vector<TPendingBinding>& ABindings);
+    // "<Q> in (:<name>_In1,...)" with one parameter per item of the column's text value.
+    std::string InListCondition(const TAttribute& AColumn, std::vector<TPendingBinding>& ABindings) const;
+    std::string QualifiedName(const TAttribute& AColumn) const;
+    // Binds AColumn's value to the parameter AParamName by the column's type.
+    void CreateParamSQL(const TAttribute& AColumn, const std::string& AParamName);
+    // The ORDER BY text of the sort numbers; empty when no column has one.
+    std::string SortOrderSQL() const;
+    void StartWhereClause();
+    void SetSelectOfTable(const std::string& AMethod, const std::string& AColumns);
 
     std::unique_ptr<TTableDef> FTableDef;
     TStringListFX FSelectSQL{this};
@@ -127,6 +165,7 @@ private:
     bool FCustomOrderBy = false;
     TSQLTableHintSet FTableHintSet{TSQLTableHint::sthNoLock};
     TSelectModeSet FSelectMode{TSelectMode::smParam};
+    TExecSQLMode FExecSQLMode = TExecSQLMode::esqlNone;
 };
 
 // The name a component of ClassName takes under AOwner: the class name without its leading "T"

@@ -69,6 +69,31 @@ void TParam::SetAsDate(TDateTime value) {
     FValue = Variant::FromDate(DateOf(value));
 }
 
+void TParam::SetAsTime(TDateTime value) {
+    FDataType = ftTime;
+    FValue = Variant::FromDate(TimeOf(value));
+}
+
+void TParam::SetAsSQLTimeStamp(TDateTime value) {
+    FDataType = ftTimeStamp;
+    FValue = Variant::FromDate(value);
+}
+
+void TParam::SetAsByte(uint8_t value) {
+    FDataType = ftByte;
+    FValue = Variant(static_cast<int32_t>(value));
+}
+
+void TParam::SetAsBCD(Currency value) {
+    FDataType = ftBCD;
+    FValue = Variant(value);
+}
+
+void TParam::SetAsFMTBCD(Currency value) {
+    FDataType = ftFMTBcd;
+    FValue = Variant(value);
+}
+
 void TParam::SetAsFloat(double value) {
     FDataType = ftFloat;
     FValue = Variant(value);

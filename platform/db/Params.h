@@ -48,8 +48,13 @@ public:
     void SetAsCurrency(Currency value);
     void SetAsDateTime(TDateTime value);
     void SetAsDate(TDateTime value);
+    void SetAsTime(TDateTime value);
+    void SetAsSQLTimeStamp(TDateTime value);
     void SetAsFloat(double value);
     void SetAsBoolean(bool value);
+    void SetAsByte(uint8_t value);
+    void SetAsBCD(Currency value);
+    void SetAsFMTBCD(Currency value);
 
 private:
     std::string FName;

@@ -1,6 +1,7 @@
 #pragma once
 // The run-time's basic classes: TObject, string lists and components with owners.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,15 @@ public:
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
+
+// An integer kept in a list's object slot, as lists of names with numbers do; such an object is
+// never dereferenced or freed.
+inline TObject* IntegerToObject(intptr_t AValue) {
+    return reinterpret_cast<TObject*>(AValue);
+}
+inline intptr_t ObjectToInteger(const TObject* AObject) {
+    return reinterpret_cast<intptr_t>(AObject);
+}
 
 // An ordered list of strings, each with an optional object. Names and values follow the
 // "Name=Value" convention; name look-ups are case-insensitive unless CaseSensitive is set.

@@ -221,3 +221,27 @@ bool Variant::AsBoolean() const {
         return AsFloat() != 0;
     }
 }
+
+const char* VarTypeAsText(TVarType AType) {
+    switch (AType) {
+    case TVarType::varEmpty:
+        return "Empty";
+    case TVarType::varNull:
+        return "Null";
+    case TVarType::varBoolean:
+        return "Boolean";
+    case TVarType::varInteger:
+        return "Integer";
+    case TVarType::varInt64:
+        return "Int64";
+    case TVarType::varDouble:
+        return "Double";
+    case TVarType::varCurrency:
+        return "Currency";
+    case TVarType::varDate:
+        return "Date";
+    case TVarType::varString:
+        return "UnicodeString";
+    }
+    return "Unknown";
+}

@@ -94,3 +94,7 @@ inline bool VarIsClear(const Variant& v) {
 inline std::string VarToStr(const Variant& v) {
     return v.AsString();
 }
+
+// The run-time's name of a variant type: "Empty", "Null", "Boolean", "Integer", "Int64", "Double",
+// "Currency", "Date", "UnicodeString".
+const char* VarTypeAsText(TVarType AType);

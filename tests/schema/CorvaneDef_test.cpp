@@ -21,39 +21,6 @@ protected:
     static const TCorvaneDef& Schema() { return *CorvaneDef(); }
 };
 
-const char* FieldTypeName(TFieldType AType) {
-    switch (AType) {
-    case ftUnknown:
-        return "ftUnknown";
-    case ftString:
-        return "ftString";
-    case ftSmallint:
-        return "ftSmallint";
-    case ftInteger:
-        return "ftInteger";
-    case ftBoolean:
-        return "ftBoolean";
-    case ftFloat:
-        return "ftFloat";
-    case ftCurrency:
-        return "ftCurrency";
-    case ftAutoInc:
-        return "ftAutoInc";
-    case ftBlob:
-        return "ftBlob";
-    case ftMemo:
-        return "ftMemo";
-    case ftTimeStamp:
-        return "ftTimeStamp";
-    case ftFMTBcd:
-        return "ftFMTBcd";
-    case ftByte:
-        return "ftByte";
-    default:
-        return "other";
-    }
-}
-
 // The dump format of catalogue_golden.txt: per table "T|index|TableName|class|root property|keys",
 // per descriptor "D|name|type|size|R|V|K|IsSpecial|IsCurrency|Precision|KeyNames|FKeyNames|FTableName|
 // ResultField", then the table's "P|property|value" lines.
@@ -69,8 +36,8 @@ std::vector<std::string> Dump(const TCorvaneDef& ASchema) {
         for (int i = 0; i < table.Count(); ++i) {
             const TAttribute& a = table.Items(i);
             std::ostringstream line;
-            line << "D|" << a.FieldName << '|' << FieldTypeName(a.DataType) << '|' << a.FieldSize << '|'
-                 << a.Required << '|' << a.Visible << '|' << a.KeyField << '|' << a.IsSpecial << '|'
+            line << "D|" << a.FieldName << '|' << "ft" << FieldTypeName(a.DataType) << '|' << a.FieldSize
+                 << '|' << a.Required << '|' << a.Visible << '|' << a.KeyField << '|' << a.IsSpecial << '|'
                  << a.IsCurrency << '|' << a.Precision << '|' << a.KeyNames << '|' << a.FKeyNames << '|'
                  << a.FTableName << '|' << a.ResultField;
             lines.push_back(line.str());
