@@ -41,7 +41,7 @@ void TComboBoxCL::SetItemIndex(TComboBox* AComboBox, const TObject* AObject, boo
 }
 
 void TComboBoxCL::ChangeIndexOfObject(TComboBox& AComboBox, int32_t NewValue) {
-    const int index = AComboBox.Items().IndexOfObject(IntegerObject(NewValue));
+    const int index = AComboBox.Items().IndexOfObject(IntegerToObject(NewValue));
     AComboBox.SetItemIndex(index < 0 ? 0 : index);
 }
 
@@ -60,7 +60,7 @@ std::string TComboBoxCL::GetCheckedComboValue(const TCheckedComboBox& AComboBox,
         if (list.Checked(i))
             value =
                 JoinParts(value, StoreObjectPointer
-                                     ? IntToStr(static_cast<int64_t>(ObjectInteger(list.Items().Objects(i))))
+                                     ? IntToStr(static_cast<int64_t>(ObjectToInteger(list.Items().Objects(i))))
                                      : IntToStr(i));
     if (value.empty() && !StoreObjectPointer)
         return "-1";
@@ -80,7 +80,7 @@ void TComboBoxCL::SetCheckedComboByValue(TCheckedComboBox& AComboBox, const std:
         if (LocateByObjectPointer) {
             const int64_t value = StrToInt64(parts[p]);
             for (int i = 0; i < list.Count(); ++i)
-                if (ObjectInteger(list.Items().Objects(i)) == value) {
+                if (ObjectToInteger(list.Items().Objects(i)) == value) {
                     AComboBox.SetChecked(i, true);
                     break;
                 }

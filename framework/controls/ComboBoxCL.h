@@ -14,10 +14,6 @@ class TComboBoxCL : public TBaseCL {
 public:
     std::string ClassName() const override { return "TComboBoxCL"; }
 
-    // An item's object that stands for an integer, and the integer an object stands for.
-    static TObject* IntegerObject(intptr_t AValue) { return reinterpret_cast<TObject*>(AValue); }
-    static intptr_t ObjectInteger(const TObject* AObject) { return reinterpret_cast<intptr_t>(AObject); }
-
     // Selects the item; nothing for a nil combo box or an index outside the items. With
     // ACallOnChange the combo box's OnChange follows, with the combo box as sender.
     static void SetItemIndex(TComboBox* AComboBox, int AItemIndex, bool ACallOnChange);

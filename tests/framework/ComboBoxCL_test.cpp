@@ -50,8 +50,8 @@ TEST_F(ComboBoxCL, SetItemIndexByObject) {
 }
 
 TEST_F(ComboBoxCL, ChangeIndexOfObjectFallsBackToTheFirstItem) {
-    combo.Items().SetObjects(1, TComboBoxCL::IntegerObject(7));
-    combo.Items().SetObjects(2, TComboBoxCL::IntegerObject(-3));
+    combo.Items().SetObjects(1, IntegerToObject(7));
+    combo.Items().SetObjects(2, IntegerToObject(-3));
     TComboBoxCL::ChangeIndexOfObject(combo, -3);
     EXPECT_EQ(combo.ItemIndex(), 2);
     TComboBoxCL::ChangeIndexOfObject(combo, 7);
@@ -76,9 +76,9 @@ using CheckComboValues = CheckComboFixture;
 
 TEST_F(CheckComboValues, GetCheckedComboValue) {
     TStringList items;
-    items.AddObject("A", TComboBoxCL::IntegerObject(7));
-    items.AddObject("B", TComboBoxCL::IntegerObject(8));
-    items.AddObject("C", TComboBoxCL::IntegerObject(9));
+    items.AddObject("A", IntegerToObject(7));
+    items.AddObject("B", IntegerToObject(8));
+    items.AddObject("C", IntegerToObject(9));
     combo.SetItems(items);
     EXPECT_EQ(TComboBoxCL::GetCheckedComboValue(combo, false), "-1");
     EXPECT_EQ(TComboBoxCL::GetCheckedComboValue(combo, true), "");
@@ -115,9 +115,9 @@ TEST_F(CheckComboValues, PartsAreCheckedInTextOrder) {
 
 TEST_F(CheckComboValues, SetCheckedComboByObjects) {
     TStringList items;
-    items.AddObject("A", TComboBoxCL::IntegerObject(7));
-    items.AddObject("B", TComboBoxCL::IntegerObject(8));
-    items.AddObject("C", TComboBoxCL::IntegerObject(9));
+    items.AddObject("A", IntegerToObject(7));
+    items.AddObject("B", IntegerToObject(8));
+    items.AddObject("C", IntegerToObject(9));
     combo.SetItems(items);
     TComboBoxCL::SetCheckedComboByValue(combo, "9,8,5", true);
     EXPECT_EQ(combo.GetText(), "B,C");
