@@ -94,6 +94,8 @@ TBaseQuery::~TBaseQuery() {
 void TBaseQuery::Notification(TComponent* AComponent, TOperation operation) {
     if (operation == TOperation::opRemove && AComponent == FState)
         FState = nullptr;
+    if (operation == TOperation::opRemove && AComponent == FProvider)
+        FProvider = nullptr;
     TSQLQuery::Notification(AComponent, operation);
 }
 
@@ -145,6 +147,16 @@ void TBaseQuery::SetSQLConnection(TSQLConnection* Value) {
 void TBaseQuery::ApplyReadOnly(bool AWriteable) {
     GetMetadata = AWriteable;
     FReadOnly = !AWriteable;
+    if (FProvider == nullptr)
+        return;
+    if (AWriteable)
+        FProvider->Options.Exclude(TProviderOption::poReadOnly);
+    else
+        FProvider->Options.Include(TProviderOption::poReadOnly);
+}
+
+void TBaseQuery::SetProvider(TDataSetProvider* AProvider) {
+    FProvider = AProvider;
 }
 
 int TBaseQuery::ReadFirstInteger(const std::string& AMethod, const std::string& ASelect) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/data/DBState.h"
+#include "platform/db/Provider.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
 
@@ -61,6 +62,8 @@ public:
     void SetActiveExt(bool Value) { FActive = Value; }
     // Whether changes may be sent back through this query: the state's Writeable.
     bool ReadOnly() const { return FReadOnly; }
+    // The provider that serves this query to a client dataset; nil until a descendant sets one.
+    TDataSetProvider* Provider() const { return FProvider; }
 
     // The connection's last identity value; False when it is 0 or Null.
     bool GetIdentity(int& IdentityValue);
@@ -69,6 +72,9 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation operation) override;
+    // AProvider (owned by the query) follows the read-only rule from now on: poReadOnly unless
+    // the state is writeable.
+    void SetProvider(TDataSetProvider* AProvider);
 
 private:
     void BindConnection(TSQLConnection* AConnection, bool ARePrepare);
@@ -76,6 +82,7 @@ private:
     int ReadFirstInteger(const std::string& AMethod, const std::string& ASelect);
 
     TXState* FState = nullptr;
+    TDataSetProvider* FProvider = nullptr;
     bool FActive = false;
     bool FReadOnly = false;
 };

@@ -67,9 +67,17 @@ TExtQuery::TExtQuery(TComponent* AOwner, TXState* AState) : TBaseQuery(AOwner, A
 
 void TExtQuery::Initialize() {
     NameComponent();
+    FClientObserver = std::make_unique<TzoObserver>();
+    FClientObserver->OnUpdate = [this](TzoObserver* Sender, int Msg, TObject* Data) {
+        ClientUpdate(Sender, Msg, Data);
+    };
 }
 
 TExtQuery::~TExtQuery() {
+    // The client goes with the owned components, after this query has stopped listening.
+    if (FClient != nullptr)
+        FClient->OnClientActive = nullptr;
+    FClientObserver.reset();
     if (FTableDef) {
         for (int i = 0; i < FTableDef->Count(); ++i) {
             TAttribute& column = FTableDef->Items(i);
@@ -93,7 +101,8 @@ void TExtQuery::SetActive(bool Value) {
         CreateCustomFields(false);
     }
     // After the build, whose new text closes the query.
-    SetActiveExt(Value);
+    if (FClient == nullptr)
+        SetActiveExt(Value);
     try {
         TBaseQuery::SetActive(Value);
     } catch (const Exception& E) {
@@ -155,6 +164,10 @@ void TExtQuery::ReopenAfterRecovery(int ACode) {
 }
 
 void TExtQuery::Reset() {
+    if (FClient != nullptr) {
+        FClient->Close();
+        FClient->FieldDefs().clear();
+    }
     Close();
     Fields().Clear();
     if (FTableDef) {

@@ -9,6 +9,8 @@
 #include "framework/data/BaseX.h"
 #include "framework/data/DBProcess.h"
 #include "framework/data/DataClasses.h"
+#include "framework/util/zoObserver.h"
+#include "platform/db/ClientDataSet.h"
 #include "platform/db/SqlStoredProc.h"
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/DateTime.h"
@@ -40,6 +42,30 @@ inline constexpr int StateNotAlive = -1;
 } // namespace OpenErrorCodes
 
 class TExtQuery;
+class TBasicClient;
+
+// The messages a client announces on its EventSubject; the data is the client.
+namespace ClientMessages {
+inline constexpr int AfterCancel = 1;
+inline constexpr int AfterClose = 2;
+inline constexpr int AfterDelete = 3;
+inline constexpr int AfterEdit = 4;
+inline constexpr int AfterInsert = 5;
+inline constexpr int AfterOpen = 6;
+inline constexpr int AfterPost = 7;
+inline constexpr int AfterRefresh = 8;
+inline constexpr int AfterScroll = 9;
+inline constexpr int BeforeCancel = 10;
+inline constexpr int BeforeClose = 11;
+inline constexpr int BeforeDelete = 12;
+inline constexpr int BeforeEdit = 13;
+inline constexpr int BeforeInsert = 14;
+inline constexpr int BeforeOpen = 15;
+inline constexpr int BeforePost = 16;
+inline constexpr int BeforeRefresh = 17;
+inline constexpr int BeforeScroll = 18;
+inline constexpr int NewRecord = 20;
+} // namespace ClientMessages
 
 // The SelectSQL and WhereSQL lists of a table query: every change, inside an update bracket too,
 // tells the query that its statement must be built anew.
@@ -122,6 +148,27 @@ public:
     // The AIndex-th key name (from 0); empty when there is none.
     std::string PrimaryKey(int AIndex);
 
+    // The client dataset that keeps the rows callers browse and edit, fed through a provider of
+    // this query; created on first use. New rows of a table with an auto-increment column get
+    // the temporary keys -1, -2, ... until the server assigns real ones.
+    TBasicClient* Client();
+    bool HasClient() const { return FClient != nullptr; }
+    // The client when it exists and is open, else the query itself.
+    TDataSet* ActiveDataset();
+    // The client's pending changes, a pending edit or insert posted first.
+    bool Modified();
+    // Reopens the client (created when UseClient) or the query and, with a definition and
+    // AKeyValue1 >= 0, moves to the row whose first key is AKeyValue1 (0: the first row) or, with
+    // AKeyValue2 >= 0, whose first two keys are the two values.
+    void ReloadDataset(int AKeyValue1, int AKeyValue2, bool UseClient);
+    // Every message the client announces; nothing here.
+    virtual void ClientUpdate(TzoObserver* /*Sender*/, int /*Msg*/, TObject* /*Data*/) {}
+    TzoObserver& ClientObserver() { return *FClientObserver; }
+    // Called with the query once its client exists.
+    TDataSetNotifyEvent AfterClientCreated;
+    // Fired with the query when the client starts a new row, before its temporary key is set.
+    TDataSetNotifyEvent OnNewRecord;
+
     // The query's own copy of its definition; nil when bound to none.
     TTableDef* TableDef() const { return FTableDef.get(); }
     // Copies ADef's name and columns (values and conditions reset); nil frees the copy.
@@ -150,11 +197,19 @@ protected:
     // Builds the statement when it changed, then prepares it.
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
 
+    virtual void DoAfterClientCreated(TDataSet* ADataSet);
+
     bool FieldsAdded = false;
     bool FSqlChanged = true;
 
 private:
     void Initialize();
+    TDataSetProvider* CreateProvider();
+    std::string ProviderComponentName() const;
+    void ClientNewRecord();
+    // Moves ADataSet to the first row whose key columns hold AKeys; false (at the first row) when
+    // none does.
+    bool LocateKeys(TDataSet& ADataSet, const std::vector<int>& AKeys);
     // The recovery of a failed open; False when the first exception is to propagate.
     bool RecoverOpen(const Exception& AError);
     int ClassifyOpenError(const std::string& AMessage);
@@ -192,7 +247,91 @@ private:
     TSQLTableHintSet FTableHintSet{TSQLTableHint::sthNoLock};
     TSelectModeSet FSelectMode{TSelectMode::smParam};
     TExecSQLMode FExecSQLMode = TExecSQLMode::esqlNone;
+    TBasicClient* FClient = nullptr;
+    std::unique_ptr<TzoObserver> FClientObserver;
+    std::string FAutoIncFieldName;
+    int FId = -1;
 };
+
+// A client dataset owned by a table query (Query), also the class of nested detail datasets.
+class TDataSetFieldClient : public TClientDataSet {
+public:
+    using TClientDataSet::TClientDataSet;
+    std::string ClassName() const override { return "TDataSetFieldClient"; }
+
+    // The owning query; EInvalidCast when the owner is none.
+    TExtQuery* Query() const;
+};
+
+// The client dataset of a table query. Every dataset event it goes through is announced on
+// EventSubject (ClientMessages). Applying its changes refuses the default read-only state,
+// enriches errors with what the server last saw, and reconnects a dead connection once.
+class TBasicClient : public TDataSetFieldClient {
+public:
+    explicit TBasicClient(TComponent* AOwner);
+    ~TBasicClient() override;
+    std::string ClassName() const override { return "TBasicClient"; }
+
+    TzoSubject& EventSubject() { return *FEventSubject; }
+    // Raise the provider's error for a failed change (default True).
+    bool ReRaiseReconcileError = true;
+    // Called after every open and close.
+    TNotifyEvent OnClientActive;
+
+    void SetActive(bool Value) override;
+    // Field definitions, a dataset created empty with them, then every row of ASource (from its
+    // first; its position is restored) appended with its values by position.
+    void Assign(TClientDataSet& ASource);
+    // Deletes from the first row until the dataset is empty.
+    void DeleteAll();
+    // False when closed; a pending edit or insert is posted; whether changes are logged.
+    bool UpdatesPending();
+    // Applies the changes with no error allowed, whatever MaxErrors says; see the source.
+    int ApplyUpdates(int MaxErrors) override;
+    bool ExtApplyUpdates() { return ApplyUpdates(0) == 0; }
+    // RecErrCount: the pending changes, or the changes in error when there were some.
+    bool ExtApplyUpdates(int& RecErrCount);
+    // Moves to record ARecNo; raises when it is not there afterwards. AFunction names the caller
+    // in the message.
+    bool LocateByRecNo(int ARecNo, const std::string& AFunction);
+    // The column's value of every row joined by ","; empty when closed. Leaves the dataset at
+    // its end.
+    std::string GetValuesAsCSV(const std::string& AFieldName);
+
+protected:
+    void DoBeforeOpen() override;
+    void DoAfterOpen() override;
+    void DoBeforeClose() override;
+    void DoAfterClose() override;
+    void DoBeforeScroll() override;
+    void DoAfterScroll() override;
+    void DoBeforeInsert() override;
+    void DoAfterInsert() override;
+    void DoBeforeEdit() override;
+    void DoAfterEdit() override;
+    void DoBeforePost() override;
+    void DoAfterPost() override;
+    void DoBeforeCancel() override;
+    void DoAfterCancel() override;
+    void DoBeforeDelete() override;
+    void DoAfterDelete() override;
+    void DoBeforeRefresh() override;
+    void DoAfterRefresh() override;
+    void DoOnNewRecord() override;
+
+private:
+    void Announce(int AMsg);
+    int ApplyToServer();
+    // M of a failed apply: the error with the query's assigned values.
+    std::string FailureMessage(const std::string& AError) const;
+    int RecoverApply(const std::string& AMessage);
+
+    std::unique_ptr<TzoSubject> FEventSubject;
+    std::string FReconciledError;
+};
+
+// The text of the last statement the server saw on connection ASPID; empty on any error.
+std::string GetLastSQL(int ASPID);
 
 // The name a component of ClassName takes under AOwner: the class name without its leading "T"
 // ("Dummy" when nothing is left), followed by the first number that makes it free in AComponent

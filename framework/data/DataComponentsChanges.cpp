@@ -14,21 +14,37 @@ bool HasValue(const TAttribute& AColumn) {
 
 } // namespace
 
+namespace {
+
+bool IsOpen(const TBasicClient* AClient) {
+    return AClient != nullptr && AClient->Active();
+}
+
+} // namespace
+
 void TExtQuery::Insert() {
-    if (Active())
+    if (IsOpen(FClient))
+        FClient->Insert();
+    else if (Active())
         TBaseQuery::Insert();
     else
         FExecSQLMode = TExecSQLMode::esqlInsert;
 }
 
 void TExtQuery::Append() {
-    if (Active())
+    if (IsOpen(FClient))
+        FClient->Append();
+    else if (Active())
         TBaseQuery::Append();
     else
         FExecSQLMode = TExecSQLMode::esqlInsert;
 }
 
 void TExtQuery::Edit() {
+    if (IsOpen(FClient)) {
+        FClient->Edit();
+        return;
+    }
     if (Active()) {
         TBaseQuery::Edit();
         return;
@@ -41,6 +57,10 @@ void TExtQuery::Edit() {
 }
 
 void TExtQuery::Delete() {
+    if (IsOpen(FClient)) {
+        FClient->Delete();
+        return;
+    }
     if (Active()) {
         TBaseQuery::Delete();
         return;
@@ -51,7 +71,9 @@ void TExtQuery::Delete() {
 }
 
 void TExtQuery::Post() {
-    if (Active())
+    if (IsOpen(FClient))
+        FClient->Post();
+    else if (Active())
         TBaseQuery::Post();
 }
 
@@ -136,6 +158,8 @@ int TExtQuery::ExecSQL(bool ExecDirect, bool ADoReset) {
 }
 
 bool TExtQuery::GetIdentity(int& IdentityValue) {
+    if (FClient != nullptr && FClient->UpdatesPending())
+        FClient->ExtApplyUpdates();
     if (State() != nullptr && State()->Title() != TStateCollection::kDefaultStateName)
         return TBaseQuery::GetIdentity(IdentityValue);
     TSQLQuery query;
@@ -162,6 +186,37 @@ std::string TExtQuery::PrimaryKey(int AIndex) {
             return FTableDef->Items(i).FieldName;
     }
     return {};
+}
+
+void TExtQuery::ReloadDataset(int AKeyValue1, int AKeyValue2, bool UseClient) {
+    if (UseClient)
+        Client()->Close();
+    TDataSet& dataset = FClient != nullptr ? static_cast<TDataSet&>(*FClient) : *this;
+    dataset.Close();
+    dataset.Open();
+    if (!FTableDef || AKeyValue1 < 0)
+        return;
+    if (AKeyValue2 >= 0)
+        LocateKeys(dataset, {AKeyValue1, AKeyValue2});
+    else if (AKeyValue1 == 0)
+        dataset.First();
+    else
+        LocateKeys(dataset, {AKeyValue1});
+}
+
+bool TExtQuery::LocateKeys(TDataSet& ADataSet, const std::vector<int>& AKeys) {
+    std::vector<TField*> fields;
+    for (size_t i = 0; i < AKeys.size(); ++i)
+        fields.push_back(&ADataSet.FieldByName(PrimaryKey(static_cast<int>(i))));
+    for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
+        bool match = true;
+        for (size_t i = 0; i < AKeys.size() && match; ++i)
+            match = !fields[i]->IsNull() && fields[i]->AsInteger() == AKeys[i];
+        if (match)
+            return true;
+    }
+    ADataSet.First();
+    return false;
 }
 
 void TExtQuery::SetUpdateFlags() {

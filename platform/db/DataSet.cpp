@@ -129,8 +129,7 @@ void TDataSet::SetActive(bool value) {
     if (value == FActive)
         return;
     if (value) {
-        if (BeforeOpen)
-            BeforeOpen(this);
+        DoBeforeOpen();
         FSpareFields = FFields.TakeAll();
         try {
             InternalOpen();
@@ -147,57 +146,58 @@ void TDataSet::SetActive(bool value) {
             InternalClose();
             throw;
         }
-        if (AfterOpen)
-            AfterOpen(this);
+        DoAfterOpen();
     } else {
-        if (BeforeClose)
-            BeforeClose(this);
+        DoBeforeClose();
         FActive = false;
         FRecNo = -1;
         FBof = FEof = true;
         InternalClose();
         FSpareFields = FFields.TakeAll();
-        if (AfterClose)
-            AfterClose(this);
+        DoAfterClose();
     }
 }
 
 void TDataSet::First() {
     CheckActive();
+    DoBeforeScroll();
     FBof = true;
     FEof = !InternalGoto(0);
     FRecNo = FEof ? -1 : 0;
-    DoScroll();
+    DoAfterScroll();
 }
 
 void TDataSet::Next() {
     CheckActive();
     if (FEof)
         return;
+    DoBeforeScroll();
     if (InternalGoto(FRecNo + 1)) {
         ++FRecNo;
         FBof = false;
     } else {
         FEof = true;
     }
-    DoScroll();
+    DoAfterScroll();
 }
 
 void TDataSet::Prior() {
     CheckActive();
     if (FBof)
         return;
+    DoBeforeScroll();
     if (FRecNo > 0 && InternalGoto(FRecNo - 1)) {
         --FRecNo;
         FEof = false;
     } else {
         FBof = true;
     }
-    DoScroll();
+    DoAfterScroll();
 }
 
 void TDataSet::Last() {
     CheckActive();
+    DoBeforeScroll();
     const int count = InternalRecordCount();
     FEof = true;
     if (count == 0) {
@@ -208,7 +208,7 @@ void TDataSet::Last() {
         FRecNo = count - 1;
         FBof = count == 1;
     }
-    DoScroll();
+    DoAfterScroll();
 }
 
 bool TDataSet::IsEmpty() const {
@@ -277,7 +277,38 @@ void TDataSet::CheckActive() const {
         DatabaseError("Cannot perform this operation on a closed dataset");
 }
 
-void TDataSet::DoScroll() {
+void TDataSet::SetCurrentRecord(int recNo) {
+    FRecNo = recNo;
+    FBof = recNo <= 0;
+    FEof = recNo < 0;
+}
+
+void TDataSet::DoBeforeOpen() {
+    if (BeforeOpen)
+        BeforeOpen(this);
+}
+
+void TDataSet::DoAfterOpen() {
+    if (AfterOpen)
+        AfterOpen(this);
+}
+
+void TDataSet::DoBeforeClose() {
+    if (BeforeClose)
+        BeforeClose(this);
+}
+
+void TDataSet::DoAfterClose() {
+    if (AfterClose)
+        AfterClose(this);
+}
+
+void TDataSet::DoBeforeScroll() {
+    if (BeforeScroll)
+        BeforeScroll(this);
+}
+
+void TDataSet::DoAfterScroll() {
     if (AfterScroll)
         AfterScroll(this);
 }

@@ -122,6 +122,7 @@ public:
     TDataSetNotifyEvent AfterOpen;
     TDataSetNotifyEvent BeforeClose;
     TDataSetNotifyEvent AfterClose;
+    TDataSetNotifyEvent BeforeScroll;
     TDataSetNotifyEvent AfterScroll;
 
     // Values of the current record, for TField. Only called on an open, non-empty dataset; a Null
@@ -155,13 +156,23 @@ protected:
     virtual int InternalRecordCount() = 0;
 
     void AddField(const std::string& fieldName, TFieldType dataType, int size);
+    // Makes record `recNo` (from 0; -1 for none) current without scrolling: for descendants whose
+    // rows change under the cursor.
+    void SetCurrentRecord(int recNo);
+    // The dataset's events; each calls its handler when one is set. Descendants that announce
+    // events call them as inherited.
+    virtual void DoBeforeOpen();
+    virtual void DoAfterOpen();
+    virtual void DoBeforeClose();
+    virtual void DoAfterClose();
+    virtual void DoBeforeScroll();
+    virtual void DoAfterScroll();
     // Raises EDatabaseError with "<Name>: " in front when the dataset has a name.
     [[noreturn]] void DatabaseError(const std::string& message) const;
     void CheckActive() const;
 
 private:
     friend class TField;
-    void DoScroll();
 
     TFields FFields;
     // The fields of the last open, reused by the next when they match.
