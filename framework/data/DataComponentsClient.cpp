@@ -254,10 +254,14 @@ int TBasicClient::RecoverApply(const std::string& AMessage) {
     if (inTransaction)
         throw EBrokenConnectionException(ClassName(), "ApplyUpdates",
                                          "Broken connection (Command failed)\r" + AMessage);
+    // A change the first attempt reconciled away never reached the server: its failure stands.
+    const bool cancelledChanges = !FReconciledError.empty();
     FReconciledError.clear();
     const int errors = TDataSetFieldClient::ApplyUpdates(0);
     if (errors > 0 && ReRaiseReconcileError)
         throw Exception(FReconciledError + " (...After reconnect - Original Error: " + AMessage + ")");
+    if (cancelledChanges)
+        throw Exception(AMessage);
     return errors;
 }
 

@@ -357,6 +357,8 @@ std::vector<TClientDataSet::TLogged> TClientDataSet::ChangeLog() const {
 TDelta TClientDataSet::BuildDelta(const std::vector<TLogged>& ALog) const {
     TDelta delta;
     delta.Fields = FDescriptions;
+    for (size_t i = 0; i < delta.Fields.size(); ++i)
+        delta.Fields[i].ProviderFlags = Fields()[static_cast<int>(i)].ProviderFlags;
     for (const TLogged& entry : ALog) {
         TDeltaRecord record;
         record.UpdateKind = entry.Kind;

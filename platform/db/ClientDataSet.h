@@ -70,8 +70,9 @@ public:
     void MergeChangeLog();
     // Undoes every logged change.
     void CancelUpdates();
-    // Posts a pending change and hands the log to the provider; gives the number of changes in
-    // error. MaxErrors as for TDataSetProvider::ApplyUpdates.
+    // Posts a pending change and hands the log, with the provider flags the fields have now, to
+    // the provider; gives the number of changes in error. MaxErrors as for
+    // TDataSetProvider::ApplyUpdates.
     virtual int ApplyUpdates(int MaxErrors);
 
     // Whether the rows may be changed: False when the provider serves them read-only.
