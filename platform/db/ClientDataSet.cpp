@@ -176,7 +176,7 @@ void TClientDataSet::BeginInsert(size_t APosition) {
     CheckCanModify();
     CheckBrowseMode();
     DoBeforeInsert();
-    TDataSet::DoBeforeScroll();
+    DoBeforeScroll();
     TRow row;
     row.Values.assign(FDescriptions.size(), Null());
     row.Status = TUpdateStatus::usInserted;
@@ -255,7 +255,7 @@ void TClientDataSet::Delete() {
         FState = TDataSetState::dsBrowse;
     }
     DoBeforeDelete();
-    TDataSet::DoBeforeScroll();
+    DoBeforeScroll();
     TRow& row = CurrentRow();
     if (row.Status != TUpdateStatus::usInserted) {
         TRow deleted;
