@@ -75,9 +75,6 @@ public:
     // TDataSetProvider::ApplyUpdates.
     virtual int ApplyUpdates(int MaxErrors);
 
-    // Whether the rows may be changed: False when the provider serves them read-only.
-    bool CanModify() const { return !FReadOnly; }
-
     TReconcileErrorEvent OnReconcileError;
     TDataSetNotifyEvent BeforeInsert;
     TDataSetNotifyEvent AfterInsert;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,10 @@ TEST_F(QueryClientTest, TheClientIsFedByTheQuerysOwnProvider) {
     auto query = NewQuery(FRooms);
     EXPECT_FALSE(query->HasClient());
     EXPECT_EQ(query->ActiveDataset(), query.get());
+    TDataSet* created = nullptr;
+    query->AfterClientCreated = [&](TDataSet* ADataSet) { created = ADataSet; };
     TBasicClient* client = query->Client();
+    EXPECT_EQ(created, query.get());
     ASSERT_NE(query->Provider(), nullptr);
     EXPECT_EQ(query->Provider()->Name().rfind("Provider", 0), 0u);
     EXPECT_EQ(query->Provider()->UpdateMode, TUpdateMode::upWhereKeyOnly);

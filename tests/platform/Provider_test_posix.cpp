@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/db/ClientDataSet.h"
@@ -154,6 +156,16 @@ TEST_F(ProviderTest, ChangesThatCannotBeWrittenAtAll) {
         }
         EXPECT_EQ(FClient.ChangeCount(), 1);
     }
+}
+
+TEST_F(ProviderTest, RowsServedReadOnlyCannotBeChanged) {
+    FProvider.Options.Include(TProviderOption::poReadOnly);
+    FClient.Close();
+    FClient.Open();
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { FClient.Edit(); }, [&] { FClient.Append(); }, [&] { FClient.Delete(); }})
+        EXPECT_THROW(change(), EDatabaseError);
+    EXPECT_EQ(FClient.ChangeCount(), 0);
 }
 
 TEST_F(ProviderTest, AnUpdateWithoutKeysIsRefusedRatherThanWrittenToEveryRow) {
