@@ -1,5 +1,6 @@
-// The table query's writes without a result (unit DataComponents): INSERT, UPDATE and DELETE
-// statements built from the definition's values, and the provider flags of an open query.
+// The table query's changes (unit DataComponents): row changes of its open client or of itself;
+// on a closed query INSERT, UPDATE and DELETE statements built from the definition's values; the
+// provider flags of an open query; reloading at a key.
 
 #include "framework/data/DataComponents.h"
 
@@ -11,10 +12,6 @@ namespace {
 bool HasValue(const TAttribute& AColumn) {
     return !AColumn.FieldValue.IsNull() && !AColumn.FieldValue.IsEmpty();
 }
-
-} // namespace
-
-namespace {
 
 bool IsOpen(const TBasicClient* AClient) {
     return AClient != nullptr && AClient->Active();
