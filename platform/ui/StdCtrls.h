@@ -1,10 +1,19 @@
 #pragma once
-// Headless standard controls: a one-line edit and a combo box.
+// Headless standard controls: a button, a one-line edit and a combo box.
 
 #include <string>
 
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Controls.h"
+
+// A push button; Click runs OnClick.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner) : TWinControl(AOwner) {}
+    std::string ClassName() const override { return "TButton"; }
+
+    std::string Caption;
+};
 
 class TEdit : public TWinControl {
 public:
