@@ -54,7 +54,11 @@ TEST_F(DataSetCL, ToStringsFillsEntriesByKindOfKey) {
         {"integer key", "Id", false, "", "", {{"Single", 10}, {"Double", 20}, {"Suite", 30}}},
         {"no key", "", false, "", "", {{"Single", 0}, {"Double", 0}, {"Suite", 0}}},
         {"character key", "Code", true, "", "", {{"Single", 'S'}, {"Suite", 0xC6}}},
-        {"sort and second field", "Id", false, "Floor", "Code",
+        {"sort and second field",
+         "Id",
+         false,
+         "Floor",
+         "Code",
          {{"  7. Single S", 10}, {"   . Double ", 20}, {"123. Suite ÆB", 30}}},
     };
     for (const auto& c : cases) {
@@ -73,8 +77,9 @@ TEST_F(DataSetCL, ToStringsPutsSpecialEntriesFirstAndCanKeepTheList) {
     rooms.Next();
     TTDataSet::ToStrings(rooms, "Id", "Name", list, false, false, false, "", "", {eqastAll, eqastNone});
     ClearResourceTranslations();
-    EXPECT_EQ(EntriesOf(list), (std::vector<TEntry>{{"old", 0}, {"<None>", -1}, {"<Alle>", -4}, {"Double", 20},
-                                                    {"Suite", 30}}));
+    EXPECT_EQ(
+        EntriesOf(list),
+        (std::vector<TEntry>{{"old", 0}, {"<None>", -1}, {"<Alle>", -4}, {"Double", 20}, {"Suite", 30}}));
     EXPECT_EQ(list.UpdateCount(), 0);
 
     const std::unique_ptr<TStringList> all = TTDataSet::ToStringList(rooms, "Id", "Name", true);
@@ -83,7 +88,8 @@ TEST_F(DataSetCL, ToStringsPutsSpecialEntriesFirstAndCanKeepTheList) {
 
 TEST_F(DataSetCL, ToStringsLeavesTheUpdateStateOnAnUnknownField) {
     TStringList list;
-    EXPECT_THROW(TTDataSet::ToStrings(rooms, "Id", "Price", list, true, true, false, "", "", {}), EDatabaseError);
+    EXPECT_THROW(TTDataSet::ToStrings(rooms, "Id", "Price", list, true, true, false, "", "", {}),
+                 EDatabaseError);
     EXPECT_EQ(list.UpdateCount(), 0);
 }
 
@@ -98,20 +104,22 @@ TEST_F(DataSetCL, ClosedDatasetsGiveNothing) {
 }
 
 TEST(DataSetCLExport, ToCSVFieldStringsWritesTheExportedColumnsFromTheCurrentRow) {
-    TRowsDataSet data({{"Id", ftAutoInc},
-                       {"Name", ftWideString},
-                       {"Note", ftMemo},
-                       {"Active", ftBoolean},
-                       {"Price", ftFMTBcd},
-                       {"Seats", ftWord}},
-                      {{1, " Ann ", "x", true, 1, 2}, {2, "Bo;b", "y", Null(), 1, Null()}, {3, "C", "z", false, 1, 4}});
+    TRowsDataSet data(
+        {{"Id", ftAutoInc},
+         {"Name", ftWideString},
+         {"Note", ftMemo},
+         {"Active", ftBoolean},
+         {"Price", ftFMTBcd},
+         {"Seats", ftWord}},
+        {{1, " Ann ", "x", true, 1, 2}, {2, "Bo;b", "y", Null(), 1, Null()}, {3, "C", "z", false, 1, 4}});
     data.Open();
     data.Next();
     TStringList list;
     list.Add("kept");
     TTDataSet::ToCSVFieldStrings(data, list, ";");
     EXPECT_EQ(EntriesOf(list),
-              (std::vector<TEntry>{{"kept", 0}, {"Id;Name;Active;Seats", 0}, {"2;Bo;b;False;", 0}, {"3;C;False;4", 0}}));
+              (std::vector<TEntry>{
+                  {"kept", 0}, {"Id;Name;Active;Seats", 0}, {"2;Bo;b;False;", 0}, {"3;C;False;4", 0}}));
     EXPECT_TRUE(data.Eof());
 
     TTDataSet::ToCSVFieldStrings(data, list, ";");
@@ -128,11 +136,9 @@ TEST_F(DataSetCL, SortByDatasetPutsTheRowsEntriesFirst) {
     list.AddObject("six", IntegerToObject(6));
     TTDataSet::SortByDataset(order, list, "RoomId");
     EXPECT_TRUE(order.Active());
-    EXPECT_EQ(EntriesOf(list), (std::vector<TEntry>{{"thirty", 30},
-                                                    {"ten", 10},
-                                                    {"thirty again", 30},
-                                                    {"five", 5},
-                                                    {"six", 6}}));
+    EXPECT_EQ(
+        EntriesOf(list),
+        (std::vector<TEntry>{{"thirty", 30}, {"ten", 10}, {"thirty again", 30}, {"five", 5}, {"six", 6}}));
 }
 
 TEST_F(DataSetCL, SortByDatasetKeepsPlacedEntriesWhenRowsRepeat) {
@@ -164,7 +170,8 @@ TEST_F(DataSetCL, ToStringByHelperLooksEachRowUp) {
 }
 
 TEST(DataSetCLBlob, TextRoundTripThroughAStream) {
-    TRowsDataSet notes({{"Body", ftMemo}, {"Copy", ftBlob}, {"Id", ftInteger}}, {{"Bøf\r\nmed løg", Null(), 1}});
+    TRowsDataSet notes({{"Body", ftMemo}, {"Copy", ftBlob}, {"Id", ftInteger}},
+                       {{"Bøf\r\nmed løg", Null(), 1}});
     notes.Open();
     TField& body = notes.FieldByName("Body");
     TField& copy = notes.FieldByName("Copy");

@@ -92,9 +92,9 @@ TEST(TTStrings, GetNumbersStringListRefusesMoreThanItsLimit) {
     EXPECT_EQ(static_cast<size_t>(list->Count()), TTStrings::MaxNumbers);
     EXPECT_EQ(list->Strings(list->Count() - 1), std::to_string(TTStrings::MaxNumbers));
 
-    const std::vector<std::string> tooMany = {
-        "1-2000000000", "0-" + std::to_string(TTStrings::MaxNumbers), full + ",1", "1," + full, full + "-5",
-        "1-60000,1-60000"};
+    const std::vector<std::string> tooMany = {"1-2000000000", "0-" + std::to_string(TTStrings::MaxNumbers),
+                                              full + ",1",    "1," + full,
+                                              full + "-5",    "1-60000,1-60000"};
     for (const std::string& text : tooMany) {
         EXPECT_EQ(TTStrings::GetNumbersStringList(text, U',', U'-'), nullptr) << text;
         EXPECT_EQ(TTStrings::GetNumbers(text, U',', U'-'), "") << text;
