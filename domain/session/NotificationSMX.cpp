@@ -1,0 +1,79 @@
+#include "domain/session/NotificationSMX.h"
+
+#include "framework/util/UnitController.h"
+
+#include <algorithm>
+
+namespace {
+
+TNotificationSMX* NotificationSMXInstance = nullptr;
+bool Finalized = true;
+
+const TUnitRegistration Registration("NotificationSMX", TUnitRank::urDomain, 0,
+                                     TNotificationSMXUnit::Initialization,
+                                     TNotificationSMXUnit::Finalization);
+
+} // namespace
+
+int TNotificationSMX::Add(TObject* ASubscriber, TNotificationSet Notifications) {
+    int result = -1;
+    try {
+        auto* subscriber = dynamic_cast<INotificationSubscriber*>(ASubscriber);
+        if (subscriber == nullptr)
+            return result;
+        subscriber->SetNotifications(Notifications);
+        Remove(ASubscriber);
+        FItems.push_back(ASubscriber);
+        result = Count() - 1;
+    } catch (...) {
+    }
+    return result;
+}
+
+int TNotificationSMX::Remove(TObject* ASubscriber) {
+    const auto found = std::find(FItems.begin(), FItems.end(), ASubscriber);
+    if (found == FItems.end())
+        return -1;
+    const auto index = static_cast<int>(found - FItems.begin());
+    FItems.erase(found);
+    return index;
+}
+
+void TNotificationSMX::DoNotify(TObject* Sender, TNotificationType NotifyEvent, void* CustomData) {
+    for (int i = Count() - 1; i >= 0; --i) {
+        // A subscriber may have left the list while it was notified.
+        if (i >= Count())
+            continue;
+        try {
+            auto* subscriber = dynamic_cast<INotificationSubscriber*>(Items(i));
+            if (subscriber == nullptr || !subscriber->GetNotifications().Contains(NotifyEvent))
+                continue;
+            bool handled = false;
+            subscriber->Notify(Sender, NotifyEvent, handled, CustomData);
+            if (handled)
+                return;
+        } catch (...) {
+        }
+    }
+}
+
+TNotificationSMX* GetNotificationSMX() {
+    if (NotificationSMXInstance == nullptr)
+        NotificationSMXInstance = new TNotificationSMX();
+    return NotificationSMXInstance;
+}
+
+bool NotificationSMXFinalized() {
+    return Finalized;
+}
+
+void TNotificationSMXUnit::Initialization() {
+    Finalized = false;
+    NotificationSMXInstance = nullptr;
+}
+
+void TNotificationSMXUnit::Finalization() {
+    Finalized = true;
+    delete NotificationSMXInstance;
+    NotificationSMXInstance = nullptr;
+}
