@@ -35,6 +35,7 @@ CORVANE_DECLARE_EXCEPTION(ERangeError, Exception);
 CORVANE_DECLARE_EXCEPTION(EIntOverflow, Exception);
 CORVANE_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 CORVANE_DECLARE_EXCEPTION(EVariantError, Exception);
+CORVANE_DECLARE_EXCEPTION(EInvalidCast, Exception);
 CORVANE_DECLARE_EXCEPTION(EDatabaseError, Exception);
 CORVANE_DECLARE_EXCEPTION(EInvalidCast, Exception);
 
