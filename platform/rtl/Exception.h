@@ -37,7 +37,6 @@ CORVANE_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 CORVANE_DECLARE_EXCEPTION(EVariantError, Exception);
 CORVANE_DECLARE_EXCEPTION(EInvalidCast, Exception);
 CORVANE_DECLARE_EXCEPTION(EDatabaseError, Exception);
-CORVANE_DECLARE_EXCEPTION(EInvalidCast, Exception);
 
 // An input/output failure of a file or device; ErrorCode is the operating system's error number
 // (or the run-time's own I/O code, e.g. 103 "File not open").
