@@ -10,30 +10,6 @@
 
 namespace {
 
-const char* TypeName(TVarType type) {
-    switch (type) {
-    case TVarType::varEmpty:
-        return "Empty";
-    case TVarType::varNull:
-        return "Null";
-    case TVarType::varBoolean:
-        return "Boolean";
-    case TVarType::varInteger:
-        return "Integer";
-    case TVarType::varInt64:
-        return "Int64";
-    case TVarType::varDouble:
-        return "Double";
-    case TVarType::varCurrency:
-        return "Currency";
-    case TVarType::varDate:
-        return "Date";
-    case TVarType::varString:
-        return "String";
-    }
-    return "Unknown";
-}
-
 std::string FloatText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
@@ -65,7 +41,7 @@ bool ParseFloat(std::string text, double& result) {
 } // namespace
 
 void Variant::CannotConvert(const char* to) const {
-    throw EVariantError(std::string("Could not convert variant of type (") + TypeName(VarType()) +
+    throw EVariantError(std::string("Could not convert variant of type (") + VarTypeAsText(VarType()) +
                         ") into type (" + to + ")");
 }
 
@@ -131,8 +107,8 @@ int64_t Variant::AsInt64() const {
 int32_t Variant::AsInteger() const {
     const int64_t value = AsInt64();
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        throw EVariantError("Overflow while converting variant of type (" + std::string(TypeName(VarType())) +
-                            ") into type (Integer)");
+        throw EVariantError("Overflow while converting variant of type (" +
+                            std::string(VarTypeAsText(VarType())) + ") into type (Integer)");
     return static_cast<int32_t>(value);
 }
 
