@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "DbStateFixture.h"
+#include "TextLogger.h"
 #include "framework/data/DataComponents.h"
 #include "framework/log/FileLog.h"
 #include "framework/util/SystemTL.h"
@@ -14,34 +15,6 @@
 #include "platform/db/DbServerRoutines.h"
 
 namespace {
-
-// Keeps the text and the values of every message.
-class TTextLogger : public TFileLogger {
-public:
-    std::vector<std::string> Lines;
-
-protected:
-    void PostLogMessage(TLogEntryType, int, std::unique_ptr<TLogMessage> AMessage) override {
-        const auto* list = dynamic_cast<const TParameterList*>(AMessage.get());
-        ASSERT_NE(list, nullptr);
-        std::string line = list->Text;
-        for (size_t i = 0; i < list->ParamNameArray.size(); ++i)
-            line += " " + list->ParamNameArray[i] + "=" + VarRecToString(list->ConstArray.at(i));
-        Lines.push_back(line);
-    }
-
-private:
-    static std::string VarRecToString(const TVarRec& AValue) {
-        switch (AValue.VType()) {
-        case vtUnicodeString:
-            return AValue.VString();
-        case vtVariant:
-            return AValue.VVariant().AsString();
-        default:
-            return std::to_string(AValue.VInteger());
-        }
-    }
-};
 
 std::atomic<int> Runs{0};
 

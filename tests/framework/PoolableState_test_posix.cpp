@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TextLogger.h"
+
 #include "DbStateFixture.h"
 #include "framework/data/DbAdaptDBX.h"
 #include "framework/log/FileLog.h"
@@ -25,27 +27,8 @@ protected:
     std::vector<TDbState*> FConnected;
 };
 
-// Keeps the parameter lists it is posted, as texts.
-class TRecordingLogger : public TFileLogger {
-public:
-    std::vector<std::string> Lines;
-
-protected:
-    void PostLogMessage(TLogEntryType, int, std::unique_ptr<TLogMessage> AMessage) override {
-        const auto* list = dynamic_cast<const TParameterList*>(AMessage.get());
-        ASSERT_NE(list, nullptr);
-        std::string line = list->Text;
-        for (size_t i = 0; i < list->ParamNameArray.size(); ++i) {
-            const TVarRec& value = list->ConstArray.at(i);
-            line += " " + list->ParamNameArray[i] + "=" +
-                    (value.VType() == vtUnicodeString ? value.VString() : std::to_string(value.VInteger()));
-        }
-        Lines.push_back(line);
-    }
-};
-
 TEST_F(StatePoolTest, LoggedSettingsCarryNoPassword) {
-    TRecordingLogger logger;
+    TTextLogger logger;
     UnitSequence().Shutdown();
     UnitSequence().Startup();
     SetFileLoggerInstance(&logger);
