@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TextLogger.h"
-
 #include "DbStateFixture.h"
+#include "TextLogger.h"
 #include "framework/data/DbAdaptDBX.h"
 #include "framework/log/FileLog.h"
 #include "framework/util/SystemTL.h"
