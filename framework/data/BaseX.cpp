@@ -175,3 +175,84 @@ bool TBaseQuery::GetRowCount(int& RowCount) {
     RowCount = ReadFirstInteger("GetRowCount", "SELECT @@rowcount");
     return true;
 }
+
+// ---- TValidateDataSet
+
+namespace {
+
+enum TValidateColumn { vcDataSetName, vcRecNo, vcErrorCode, vcFields };
+
+} // namespace
+
+TValidateDataSet::TValidateDataSet(TComponent* AOwner) : TClientDataSet(AOwner) {
+    FieldDefs() = {{"DataSetName", ftString, 64}, {"RecNo", ftInteger, 0}, {"ErrorCode", ftInteger, 0},
+                   {"Fields", ftString, 255}};
+    CreateDataSet();
+}
+
+std::string TValidateDataSet::DataSetName() const {
+    return TDataSet::Fields()[vcDataSetName].AsString();
+}
+
+int TValidateDataSet::RecordNo() const {
+    return TDataSet::Fields()[vcRecNo].AsInteger();
+}
+
+int TValidateDataSet::ErrorCode() const {
+    return TDataSet::Fields()[vcErrorCode].AsInteger();
+}
+
+std::string TValidateDataSet::Fields_() const {
+    return TDataSet::Fields()[vcFields].AsString();
+}
+
+bool TValidateDataSet::IsRecord(const std::string& ADataSetName, int ARecordNo) const {
+    return DataSetName() == ADataSetName && RecordNo() == ARecordNo;
+}
+
+template <class TMatch> bool TValidateDataSet::LocateRow(TMatch AMatches) {
+    CheckBrowseMode();
+    const int start = RecNo();
+    for (First(); !Eof(); Next())
+        if (AMatches())
+            return true;
+    if (start > 0)
+        SetRecNo(start);
+    return false;
+}
+
+void TValidateDataSet::ErrorAdd(const std::string& ADataSetName, int ARecordNo, int AErrorCode,
+                                const std::string& AFields) {
+    if (ErrorExist(ADataSetName, ARecordNo, AErrorCode))
+        return;
+    Append();
+    TFields& fields = TDataSet::Fields();
+    fields[vcDataSetName].SetAsString(ADataSetName);
+    fields[vcRecNo].SetAsInteger(ARecordNo);
+    fields[vcErrorCode].SetAsInteger(AErrorCode);
+    fields[vcFields].SetAsString(AFields);
+    Post();
+}
+
+bool TValidateDataSet::ErrorExist(const std::string& ADataSetName, int ARecordNo, int AErrorCode) {
+    return LocateRow([&] { return IsRecord(ADataSetName, ARecordNo) && ErrorCode() == AErrorCode; });
+}
+
+bool TValidateDataSet::ErrorsExist(const std::string& ADataSetName, int ARecordNo) {
+    return LocateRow([&] { return IsRecord(ADataSetName, ARecordNo); });
+}
+
+int TValidateDataSet::ErrorDeleteAll(const std::string& ADataSetName, int ARecordNo) {
+    CheckBrowseMode();
+    int deleted = 0;
+    First();
+    while (!Eof()) {
+        if (IsRecord(ADataSetName, ARecordNo)) {
+            Delete();
+            ++deleted;
+        } else {
+            Next();
+        }
+    }
+    return deleted;
+}

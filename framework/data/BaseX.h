@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/data/DBState.h"
+#include "platform/db/ClientDataSet.h"
 #include "platform/db/Provider.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
@@ -85,4 +86,33 @@ private:
     TDataSetProvider* FProvider = nullptr;
     bool FActive = false;
     bool FReadOnly = false;
+};
+
+// The validation errors of a module's rows: one row per dataset name, record number and error
+// code, with the fields concerned.
+class TValidateDataSet : public TClientDataSet {
+public:
+    // Defines the columns and opens the empty table.
+    explicit TValidateDataSet(TComponent* AOwner);
+    std::string ClassName() const override { return "TValidateDataSet"; }
+
+    // The current row's columns.
+    std::string DataSetName() const;
+    int RecordNo() const;
+    int ErrorCode() const;
+    std::string Fields_() const;
+
+    // Appends the error unless the same name, record number and code is there already.
+    void ErrorAdd(const std::string& ADataSetName, int ARecordNo, int AErrorCode, const std::string& AFields);
+    // Whether the error is there; a found row becomes the current one.
+    bool ErrorExist(const std::string& ADataSetName, int ARecordNo, int AErrorCode);
+    // Whether any error of the record is there; a found row becomes the current one.
+    bool ErrorsExist(const std::string& ADataSetName, int ARecordNo);
+    // Deletes every error of the record; gives how many there were.
+    int ErrorDeleteAll(const std::string& ADataSetName, int ARecordNo);
+
+private:
+    // Moves to the first row that AMatches accepts; stays where it was when there is none.
+    template <class TMatch> bool LocateRow(TMatch AMatches);
+    bool IsRecord(const std::string& ADataSetName, int ARecordNo) const;
 };
