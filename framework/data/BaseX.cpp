@@ -185,7 +185,9 @@ enum TValidateColumn { vcDataSetName, vcRecNo, vcErrorCode, vcFields };
 } // namespace
 
 TValidateDataSet::TValidateDataSet(TComponent* AOwner) : TClientDataSet(AOwner) {
-    FieldDefs() = {{"DataSetName", ftString, 64}, {"RecNo", ftInteger, 0}, {"ErrorCode", ftInteger, 0},
+    FieldDefs() = {{"DataSetName", ftString, 64},
+                   {"RecNo", ftInteger, 0},
+                   {"ErrorCode", ftInteger, 0},
                    {"Fields", ftString, 255}};
     CreateDataSet();
 }
