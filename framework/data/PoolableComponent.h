@@ -19,8 +19,7 @@ public:
 
     // AValue as an object; raises when T is not an object pointer.
     template <class T> static TObject* GetObject(T AValue) {
-        if constexpr (std::is_pointer_v<T> &&
-                      std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<T>>>)
+        if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, TObject*>)
             return AValue;
         else
             throw Exception("TGenericCast.GetObject - expecting object");
