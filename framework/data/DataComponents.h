@@ -384,6 +384,9 @@ public:
     // Field definitions, a dataset created empty with them, then every row of ASource (from its
     // first; its position is restored) appended with its values by position.
     void Assign(TClientDataSet& ASource);
+    // The field definitions of the query's statement (built first when DoCreateSQL), read from the
+    // server without rows, the client staying closed; then FieldsCreated is announced.
+    void CreateFieldDefs(bool DoCreateSQL);
     // Deletes from the first row until the dataset is empty.
     void DeleteAll();
     // False when closed; a pending edit or insert is posted; whether changes are logged.

@@ -147,6 +147,22 @@ CORVANE_ANNOUNCED_EVENT(DoBeforeScroll, BeforeScroll)
 CORVANE_ANNOUNCED_EVENT(DoOnNewRecord, NewRecord)
 #undef CORVANE_ANNOUNCED_EVENT
 
+void TBasicClient::CreateFieldDefs(bool DoCreateSQL) {
+    TExtQuery* query = Query();
+    const bool enabled = FEventSubject->Enabled();
+    FEventSubject->SetEnabled(false);
+    try {
+        if (DoCreateSQL)
+            query->CreateSQL();
+        FetchFieldDefs();
+    } catch (...) {
+        FEventSubject->SetEnabled(enabled);
+        throw;
+    }
+    FEventSubject->SetEnabled(enabled);
+    Announce(ClientMessages::FieldsCreated);
+}
+
 // The owning query's relations follow the client's row before the scroll is announced.
 void TBasicClient::DoAfterScroll() {
     TDataSetFieldClient::DoAfterScroll();

@@ -314,6 +314,18 @@ TEST_F(QueryFieldsTest, CustomFieldsAreTheDefinitionsDataColumnsOnTheClient) {
     EXPECT_EQ(query.Client()->FieldByName("Id").AsInteger(), -1);
 }
 
+TEST_F(QueryFieldsTest, TheClientsFieldDefsComeFromTheQuerysStatement) {
+    TListeningQuery query(nullptr, FState);
+    query.SetTableDef(FindSchemaTable("Customer"));
+    query.Client()->CreateFieldDefs(true);
+    const std::vector<TFieldDef>& defs = query.Client()->FieldDefs();
+    ASSERT_EQ(defs.size(), 3u);
+    EXPECT_EQ(defs[0].Name, "CustomerNumber");
+    EXPECT_EQ(defs[2].Name, "Balance");
+    EXPECT_FALSE(query.Client()->Active());
+    EXPECT_EQ(query.Messages, std::vector<int>{ClientMessages::FieldsCreated});
+}
+
 TEST_F(QueryFieldsTest, CustomFieldsRefuseTypesWithoutAField) {
     struct TCase {
         TFieldType Type;
