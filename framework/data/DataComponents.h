@@ -273,6 +273,8 @@ protected:
     virtual void DoAfterClientCreated(TDataSet* ADataSet);
     // Without a client the query is the relations' source and they follow its scrolls.
     void DoAfterScroll() override;
+    // A related query freed elsewhere leaves its column.
+    void Notification(TComponent* AComponent, TOperation operation) override;
 
     bool FieldsAdded = false;
     bool FSqlChanged = true;

@@ -378,9 +378,21 @@ TExtQuery* TExtQuery::Relation(const std::string& AFieldName, TExtQuery* ABasicT
     if (column.BasicTab == nullptr && ABasicTab != nullptr) {
         BindRelated(*ABasicTab);
         column.BasicTab = ABasicTab;
+        if (ABasicTab->Owner() != this)
+            ABasicTab->FreeNotification(this);
     }
     Syncronize(column);
     return dynamic_cast<TExtQuery*>(column.BasicTab);
+}
+
+void TExtQuery::Notification(TComponent* AComponent, TOperation operation) {
+    if (operation == TOperation::opRemove && FTableDef) {
+        for (int i = 0; i < FTableDef->Count(); ++i) {
+            if (FTableDef->Items(i).BasicTab == AComponent)
+                FTableDef->Items(i).BasicTab = nullptr;
+        }
+    }
+    TBaseQuery::Notification(AComponent, operation);
 }
 
 void TExtQuery::SyncronizeAll(bool AValue) {

@@ -257,6 +257,19 @@ TEST_F(QueryFieldsTest, AClosedQueryRelatesThroughItsValuesPairingTheKeysInOrder
     EXPECT_TRUE(query.TableDef()->Item("Rel").Syncronized) << "without AutoSync";
 }
 
+TEST_F(QueryFieldsTest, ARelatedQueryFreedElsewhereLeavesItsColumn) {
+    auto query = NewQuery();
+    auto related = NewQuery("Invoice");
+    EXPECT_EQ(query->Relation("Invoices", related.get()), related.get());
+    EXPECT_EQ(query->LookupDataset("Invoice"), related.get());
+    related.reset();
+    EXPECT_EQ(query->LookupDataset("Invoice"), nullptr);
+    query->SyncronizeAll(true);
+    TExtQuery* created = query->Relation("Invoices");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->Owner(), query.get());
+}
+
 TEST_F(QueryFieldsTest, AllRelatedSelectsTheRowsOfEverySourceRow) {
     auto query = NewQuery();
     TSelectModeSet mode = query->SelectMode();
