@@ -8,4 +8,7 @@ if [ -z "${CCACHE_DIR:-}" ]; then
   fi
 fi
 mkdir -p "$CCACHE_DIR"
+# Paths below the clone are hashed relative to it, so a fresh clone elsewhere hits the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export CCACHE_NOHASHDIR=1
 BUILD_DIR="${BUILD_DIR:-build}"

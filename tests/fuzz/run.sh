@@ -1,8 +1,9 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a while.
 #   tests/fuzz/run.sh [seconds per target]   (default 30)
-set -eu
+set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/env.sh"
 seconds=${1:-30}
 build=${CORVANE_FUZZ_BUILD:-"$root/build-fuzz"}
 
