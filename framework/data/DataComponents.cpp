@@ -82,6 +82,7 @@ TExtQuery::~TExtQuery() {
         for (int i = 0; i < FTableDef->Count(); ++i) {
             TAttribute& column = FTableDef->Items(i);
             if (column.BasicTab != nullptr && column.BasicTab->Owner() != this) {
+                column.BasicTab->RemoveFreeNotification(this);
                 column.BasicTab = nullptr;
             }
         }

@@ -65,6 +65,7 @@ inline constexpr int BeforePost = 16;
 inline constexpr int BeforeRefresh = 17;
 inline constexpr int BeforeScroll = 18;
 inline constexpr int NewRecord = 20;
+inline constexpr int FieldsCreated = 21;
 } // namespace ClientMessages
 
 // The SelectSQL and WhereSQL lists of a table query: every change, inside an update bracket too,
@@ -125,8 +126,80 @@ public:
     virtual void SQLChanged() { FSqlChanged = true; }
     // A hook run once before the first open.
     virtual void AddFields() { FieldsAdded = true; }
-    // A hook run before each open, creating fields from the definition.
-    virtual void CreateCustomFields(bool /*ClientOnly*/) {}
+    // Run before each open with smAuto: the client's field definitions from the definition's data
+    // columns (not under smCustom, not relation columns), the client created when needed; then
+    // FieldsCreated is announced. Lookup columns take no field here. ClientOnly is kept for
+    // descendants: the query's own fields always come from its statement.
+    virtual void CreateCustomFields(bool ClientOnly);
+
+    // Typed access by column name. On an open query (ActiveDataset open) the current dataset's
+    // field; on a closed one the definition's value, Null reading as the neutral value, and every
+    // write going through SetValues. Without a definition closed writes change nothing.
+    std::string AsString(const std::string& N);
+    // Closed: the condition becomes [oiwEquals].
+    void SetAsString(const std::string& N, const std::string& Value);
+    bool AsBoolean(const std::string& N);
+    void SetAsBoolean(const std::string& N, bool Value);
+    int AsInteger(const std::string& N);
+    void SetAsInteger(const std::string& N, int Value);
+    Currency AsCurrency(const std::string& N);
+    void SetAsCurrency(const std::string& N, Currency Value);
+    double AsFloat(const std::string& N);
+    void SetAsFloat(const std::string& N, double Value);
+    double AsReal(const std::string& N) { return AsFloat(N); }
+    void SetAsReal(const std::string& N, double Value) { SetAsFloat(N, Value); }
+    // Closed: the value converted without a Null test (a Null value raises the conversion error).
+    TDateTime AsDateTime(const std::string& N);
+    void SetAsDateTime(const std::string& N, TDateTime Value);
+    TDateTime AsSQLTimeStamp(const std::string& N) { return AsDateTime(N); }
+    void SetAsSQLTimeStamp(const std::string& N, TDateTime Value) { SetAsDateTime(N, Value); }
+    std::string AsCSV(const std::string& N) { return AsString(N); }
+    // Closed: the condition becomes [oiwIN] over the comma-separated Value.
+    void SetAsCSV(const std::string& N, const std::string& Value);
+    // The open dataset's field; nil when closed.
+    TField* AsBlob(const std::string& N);
+    // Open: the field takes AValue's content; closed: nothing.
+    void SetAsBlob(const std::string& N, const TField& AValue);
+    bool IsNull(const std::string& N);
+    // The column's NULL test and comparison; on an open query niwNone and [oiwEquals], and writing
+    // them there raises.
+    TNullInWhere AsNULL(const std::string& N);
+    void SetAsNULL(const std::string& N, TNullInWhere Value);
+    TOperatorInWhereSet Operation(const std::string& N);
+    void SetOperation(const std::string& N, TOperatorInWhereSet Value);
+    // Open: the current dataset's field value; closed: the column's value (unassigned without a
+    // definition).
+    Variant Values(const std::string& N);
+    // Open: the query's own field. Closed: the column's value; an unprepared query's statement is
+    // to be built anew, a prepared one whose statement has the column's parameter keeps it and
+    // takes the value at once. Any error raises "<class>.SetValues: Attribute '<N>' doesn't
+    // exist! (Value = <value>)".
+    void SetValues(const std::string& N, const Variant& Value);
+    // The largest value of the column over the browsing dataset's rows, from 0 (the position is
+    // kept); -1 when not browsing.
+    int MaxInt(const std::string& N);
+    // The current dataset has a field named AFieldName (case-insensitive).
+    bool FieldExist(const std::string& AFieldName);
+    // Appends "(v1,v2,...)" of the column over the open dataset's rows to ACSV, leaving the
+    // dataset at its end; False (ACSV unchanged) when closed or empty.
+    bool GetDSFieldCSV(const std::string& AFieldName, std::string& ACSV);
+
+    // The related query of the first column whose related query's definition is ATableName's.
+    TExtQuery* LookupDataset(const std::string& ATableName) const;
+    // Removes every column that is neither a key nor named (exact case) in the ";"-list AFields.
+    void DeleteAttributes(const std::string& AFields);
+    // The related query of the relation column AFieldName, created on first use (owned, on this
+    // query's state, with the schema's definition of its table) and synchronised when it is not.
+    // Without a definition the message "Relation: TableDef not assigned!" is shown and nil returned.
+    TExtQuery* Relation(const std::string& AFieldName);
+    // ABasicTab becomes the column's related query when it has none (bound to this query's state);
+    // the column is synchronised and its related query returned. Nil without a definition.
+    TExtQuery* Relation(const std::string& AFieldName, TExtQuery* ABasicTab);
+    // AValue: every relation column follows the current row now; else each is marked to be
+    // synchronised by its next Relation.
+    void SyncronizeAll(bool AValue);
+    bool AutoSync() const { return FAutoSync; }
+    void SetAutoSync(bool Value);
 
     // Row changes. On an open query the dataset's own; on a closed one they set the mode of
     // ExecSQL: Insert and Append an INSERT of the values set next; Edit an UPDATE of the rows the
@@ -198,6 +271,10 @@ protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
 
     virtual void DoAfterClientCreated(TDataSet* ADataSet);
+    // Without a client the query is the relations' source and they follow its scrolls.
+    void DoAfterScroll() override;
+    // A related query freed elsewhere leaves its column.
+    void Notification(TComponent* AComponent, TOperation operation) override;
 
     bool FieldsAdded = false;
     bool FSqlChanged = true;
@@ -238,6 +315,19 @@ private:
     // written, and its keys find the row.
     void SetUpdateFlags();
     void SetSelectOfTable(const std::string& AMethod, const std::string& AColumns);
+    // The open dataset typed access acts on; nil when the query is closed.
+    TDataSet* OpenDataset();
+    TField& OpenField(const std::string& N) { return OpenDataset()->FieldByName(N); }
+    // SetValues with the condition set first when AOperator is given.
+    void StoreValue(const std::string& N, const Variant& Value, const TOperatorInWhereSet* AOperator);
+    void BindRelated(TExtQuery& ARelated);
+    // Makes the related query of AColumn (a hidden relation column) select what the current row
+    // of this query, or its definition when closed, relates to.
+    void Syncronize(TAttribute& AColumn);
+    void SetRelatedKey(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
+                       const std::string& AForeignKey);
+    void SetAllRelatedKeys(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
+                           const std::string& AForeignKey);
 
     std::unique_ptr<TTableDef> FTableDef;
     TStringListFX FSelectSQL{this};
@@ -251,6 +341,20 @@ private:
     std::unique_ptr<TzoObserver> FClientObserver;
     std::string FAutoIncFieldName;
     int FId = -1;
+    bool FAutoSync = false;
+    // Related datasets that synchronising closed because this query had no current row.
+    std::vector<const TDataSet*> FClosedBySync;
+};
+
+// The base of the generated typed accessors: they read and write the columns of FExtQuery, which
+// must outlive them.
+class TTableAccess : public TObject {
+public:
+    explicit TTableAccess(TExtQuery* Owner) : FExtQuery(Owner) {}
+    std::string ClassName() const override { return "TTableAccess"; }
+
+protected:
+    TExtQuery* FExtQuery;
 };
 
 // A client dataset owned by a table query (Query), also the class of nested detail datasets.
@@ -282,6 +386,9 @@ public:
     // Field definitions, a dataset created empty with them, then every row of ASource (from its
     // first; its position is restored) appended with its values by position.
     void Assign(TClientDataSet& ASource);
+    // The field definitions of the query's statement (built first when DoCreateSQL), read from the
+    // server without rows, the client staying closed; then FieldsCreated is announced.
+    void CreateFieldDefs(bool DoCreateSQL);
     // Deletes from the first row until the dataset is empty.
     void DeleteAll();
     // False when closed; a pending edit or insert is posted; whether changes are logged.

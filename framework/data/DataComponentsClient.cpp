@@ -25,6 +25,7 @@ TBasicClient* TExtQuery::Client() {
     TDataSetProvider* provider = CreateProvider();
     FClient = new TBasicClient(this);
     FClient->SetProvider(provider);
+    SetAutoSync(true);
     if (FTableDef) {
         for (int i = 0; i < FTableDef->Count(); ++i) {
             if (FTableDef->Items(i).DataType == ftAutoInc) {
@@ -135,7 +136,6 @@ CORVANE_ANNOUNCED_EVENT(DoAfterInsert, AfterInsert)
 CORVANE_ANNOUNCED_EVENT(DoAfterOpen, AfterOpen)
 CORVANE_ANNOUNCED_EVENT(DoAfterPost, AfterPost)
 CORVANE_ANNOUNCED_EVENT(DoAfterRefresh, AfterRefresh)
-CORVANE_ANNOUNCED_EVENT(DoAfterScroll, AfterScroll)
 CORVANE_ANNOUNCED_EVENT(DoBeforeClose, BeforeClose)
 CORVANE_ANNOUNCED_EVENT(DoBeforeDelete, BeforeDelete)
 CORVANE_ANNOUNCED_EVENT(DoBeforeEdit, BeforeEdit)
@@ -146,6 +146,30 @@ CORVANE_ANNOUNCED_EVENT(DoBeforeRefresh, BeforeRefresh)
 CORVANE_ANNOUNCED_EVENT(DoBeforeScroll, BeforeScroll)
 CORVANE_ANNOUNCED_EVENT(DoOnNewRecord, NewRecord)
 #undef CORVANE_ANNOUNCED_EVENT
+
+void TBasicClient::CreateFieldDefs(bool DoCreateSQL) {
+    TExtQuery* query = Query();
+    const bool enabled = FEventSubject->Enabled();
+    FEventSubject->SetEnabled(false);
+    try {
+        if (DoCreateSQL)
+            query->CreateSQL();
+        FetchFieldDefs();
+    } catch (...) {
+        FEventSubject->SetEnabled(enabled);
+        throw;
+    }
+    FEventSubject->SetEnabled(enabled);
+    Announce(ClientMessages::FieldsCreated);
+}
+
+// The owning query's relations follow the client's row before the scroll is announced.
+void TBasicClient::DoAfterScroll() {
+    TDataSetFieldClient::DoAfterScroll();
+    if (auto* query = dynamic_cast<TExtQuery*>(Owner()))
+        query->SyncronizeAll(query->AutoSync());
+    Announce(ClientMessages::AfterScroll);
+}
 
 // Announced before the platform's cancel runs.
 void TBasicClient::DoBeforeCancel() {

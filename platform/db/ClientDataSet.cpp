@@ -59,6 +59,14 @@ void TClientDataSet::LoadPacket(TDataPacket APacket) {
     FDeleted.clear();
 }
 
+void TClientDataSet::FetchFieldDefs() {
+    if (FProvider == nullptr)
+        DatabaseError("Missing data provider or data packet");
+    FFieldDefs.clear();
+    for (const TFieldDescription& field : FProvider->GetFieldDescriptions())
+        FFieldDefs.push_back({field.Name, field.DataType, field.Size});
+}
+
 void TClientDataSet::InternalOpen() {
     TDataPacket packet;
     if (FCreating) {

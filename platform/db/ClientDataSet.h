@@ -44,6 +44,9 @@ public:
     std::vector<TFieldDef>& FieldDefs() { return FFieldDefs; }
     // Opens the dataset empty with FieldDefs, without a provider's rows.
     void CreateDataSet();
+    // FieldDefs become the fields the provider serves; no row is fetched. Raises EDatabaseError
+    // without a provider.
+    void FetchFieldDefs();
 
     TDataSetState State() const { return FState; }
     // Posts a pending edit or insert.

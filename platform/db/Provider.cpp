@@ -133,21 +133,33 @@ void TDataSetProvider::Notification(TComponent* AComponent, TOperation operation
     TComponent::Notification(AComponent, operation);
 }
 
-TDataPacket TDataSetProvider::GetRecords() {
+std::vector<int> TDataSetProvider::OpenServed(std::vector<TFieldDescription>& AFields) {
     if (FDataSet == nullptr)
         throw EDatabaseError("Missing DataSet property");
     FDataSet->Close();
     FDataSet->Open();
-    TDataPacket packet;
-    packet.ReadOnly = Options.Contains(TProviderOption::poReadOnly);
     std::vector<int> served;
     for (int i = 0; i < FDataSet->FieldCount(); ++i) {
         const TField& field = FDataSet->Fields()[i];
         if (field.ProviderFlags.Contains(TProviderFlag::pfHidden))
             continue;
         served.push_back(i);
-        packet.Fields.push_back({field.FieldName(), field.DataType(), field.Size(), field.ProviderFlags});
+        AFields.push_back({field.FieldName(), field.DataType(), field.Size(), field.ProviderFlags});
     }
+    return served;
+}
+
+std::vector<TFieldDescription> TDataSetProvider::GetFieldDescriptions() {
+    std::vector<TFieldDescription> fields;
+    OpenServed(fields);
+    FDataSet->Close();
+    return fields;
+}
+
+TDataPacket TDataSetProvider::GetRecords() {
+    TDataPacket packet;
+    const std::vector<int> served = OpenServed(packet.Fields);
+    packet.ReadOnly = Options.Contains(TProviderOption::poReadOnly);
     for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
         std::vector<Variant> row;
         row.reserve(served.size());

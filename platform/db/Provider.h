@@ -86,6 +86,9 @@ public:
 
     // Opens the dataset afresh, reads every row and closes it again.
     TDataPacket GetRecords();
+    // The description of the fields GetRecords would serve, read by opening the dataset afresh
+    // without fetching its rows; the dataset is closed again.
+    std::vector<TFieldDescription> GetFieldDescriptions();
     // Writes the changes in a transaction of its own unless the connection is in one. A record
     // whose statement fails, or touches no row or more than one, counts as an error; once the
     // errors exceed MaxErrors (none allowed at 0, any at -1) the rest is not applied and the own
@@ -97,6 +100,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation operation) override;
 
 private:
+    // Opens the dataset afresh; the positions of the fields it serves and their descriptions.
+    std::vector<int> OpenServed(std::vector<TFieldDescription>& AFields);
     std::string TableName();
     TSQLConnection& Connection() const;
 

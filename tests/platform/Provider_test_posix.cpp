@@ -67,6 +67,23 @@ protected:
     TClientDataSet FClient;
 };
 
+TEST_F(ProviderTest, FieldDefsAreTheServedFieldsWithoutRows) {
+    FSource.AfterOpen = [](TDataSet* ADataSet) {
+        ADataSet->FieldByName("Extra").ProviderFlags = {F::pfHidden};
+    };
+    TClientDataSet client;
+    client.SetProvider(&FProvider);
+    client.FetchFieldDefs();
+    ASSERT_EQ(client.FieldDefs().size(), 3u);
+    EXPECT_EQ(client.FieldDefs()[1].Name, "Name");
+    EXPECT_FALSE(client.Active());
+    EXPECT_FALSE(FSource.Active());
+    client.CreateDataSet();
+    EXPECT_TRUE(client.IsEmpty());
+    TClientDataSet unfed;
+    EXPECT_THROW(unfed.FetchFieldDefs(), EDatabaseError);
+}
+
 TEST_F(ProviderTest, TheClientHoldsTheSourcesRowsAndFlags) {
     EXPECT_EQ(FClient.RecordCount(), 2);
     EXPECT_FALSE(FSource.Active()) << "the provider closes what it opened";

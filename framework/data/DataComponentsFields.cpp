@@ -1,0 +1,515 @@
+// The table query's typed access by column name, its relations to related queries and the client
+// fields it creates from its definition (unit DataComponents).
+
+#include "framework/data/DataComponents.h"
+
+#include "framework/data/CorvaneSchema.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SplitFieldNames(const std::string& ANames) {
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos < ANames.size()) {
+        std::string name = ExtractFieldName(ANames, pos);
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// Moves ADataSet back to record ARecNo (from 1) after a walk over its rows.
+void ReturnToRecord(TDataSet& ADataSet, int ARecNo) {
+    ADataSet.First();
+    while (ADataSet.RecNo() < ARecNo && !ADataSet.Eof())
+        ADataSet.Next();
+}
+
+// Turns a query's AutoSync off for the life of the guard, so walks over its rows leave its
+// relations alone.
+class TAutoSyncPause {
+public:
+    explicit TAutoSyncPause(bool& AFlag) : FFlag(AFlag), FSaved(AFlag) { FFlag = false; }
+    ~TAutoSyncPause() { FFlag = FSaved; }
+    TAutoSyncPause(const TAutoSyncPause&) = delete;
+    TAutoSyncPause& operator=(const TAutoSyncPause&) = delete;
+
+private:
+    bool& FFlag;
+    bool FSaved;
+};
+
+// The client field type and size of a definition column; raises for a type no field exists for.
+TFieldDef ClientFieldDef(const TAttribute& AColumn) {
+    TFieldDef def{AColumn.FieldName, AColumn.DataType, AColumn.FieldSize};
+    switch (AColumn.DataType) {
+    case ftAutoInc:
+        if (AColumn.FieldSize == 4)
+            def.DataType = ftInteger;
+        else if (AColumn.FieldSize == 2)
+            def.DataType = ftSmallint;
+        else
+            throw Exception("DataComponents.CreateField: ftAutoInc. Unknown size (" +
+                            std::to_string(AColumn.FieldSize) + "!");
+        def.Size = 0;
+        break;
+    case ftSmallint:
+    case ftInteger:
+    case ftBoolean:
+    case ftFloat:
+    case ftTimeStamp:
+    case ftByte:
+        def.Size = 0;
+        break;
+    case ftString:
+    case ftWord:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftWideString:
+    case ftLargeint:
+    case ftADT:
+    case ftArray:
+    case ftReference:
+    case ftDataSet:
+    case ftVariant:
+    case ftInterface:
+    case ftIDispatch:
+    case ftGuid:
+    case ftFMTBcd:
+        break;
+    default:
+        throw Exception("DataComponents.CreateField: Unknown DataType (" +
+                        std::to_string(static_cast<int>(AColumn.DataType)) + "!");
+    }
+    return def;
+}
+
+} // namespace
+
+// ---- typed access
+
+TDataSet* TExtQuery::OpenDataset() {
+    TDataSet* dataset = ActiveDataset();
+    return dataset->Active() ? dataset : nullptr;
+}
+
+std::string TExtQuery::AsString(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).AsString();
+    return FTableDef ? FTableDef->Item(N).FieldValue.AsString() : std::string();
+}
+
+void TExtQuery::SetAsString(const std::string& N, const std::string& Value) {
+    if (OpenDataset() != nullptr) {
+        OpenField(N).SetAsString(Value);
+        return;
+    }
+    const TOperatorInWhereSet equals{oiwEquals};
+    StoreValue(N, Variant(Value), &equals);
+}
+
+bool TExtQuery::AsBoolean(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).AsBoolean();
+    if (!FTableDef)
+        return false;
+    const Variant& value = FTableDef->Item(N).FieldValue;
+    return !value.IsNull() && !value.IsEmpty() && value.AsBoolean();
+}
+
+void TExtQuery::SetAsBoolean(const std::string& N, bool Value) {
+    if (OpenDataset() != nullptr)
+        OpenField(N).SetAsBoolean(Value);
+    else
+        StoreValue(N, Variant(Value), nullptr);
+}
+
+int TExtQuery::AsInteger(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).AsInteger();
+    if (!FTableDef)
+        return 0;
+    const Variant& value = FTableDef->Item(N).FieldValue;
+    return value.IsNull() || value.IsEmpty() ? 0 : value.AsInteger();
+}
+
+void TExtQuery::SetAsInteger(const std::string& N, int Value) {
+    if (OpenDataset() != nullptr)
+        OpenField(N).SetAsInteger(Value);
+    else
+        StoreValue(N, Variant(Value), nullptr);
+}
+
+Currency TExtQuery::AsCurrency(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).AsCurrency();
+    if (!FTableDef)
+        return Currency();
+    const Variant& value = FTableDef->Item(N).FieldValue;
+    return value.IsNull() || value.IsEmpty() ? Currency() : value.AsCurrency();
+}
+
+void TExtQuery::SetAsCurrency(const std::string& N, Currency Value) {
+    if (OpenDataset() != nullptr)
+        OpenField(N).SetAsCurrency(Value);
+    else
+        StoreValue(N, Variant(Value), nullptr);
+}
+
+double TExtQuery::AsFloat(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).AsFloat();
+    if (!FTableDef)
+        return 0;
+    const Variant& value = FTableDef->Item(N).FieldValue;
+    return value.IsNull() || value.IsEmpty() ? 0 : value.AsFloat();
+}
+
+void TExtQuery::SetAsFloat(const std::string& N, double Value) {
+    if (OpenDataset() != nullptr)
+        OpenField(N).SetAsFloat(Value);
+    else
+        StoreValue(N, Variant(Value), nullptr);
+}
+
+TDateTime TExtQuery::AsDateTime(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).AsDateTime();
+    return FTableDef ? FTableDef->Item(N).FieldValue.AsDateTime() : TDateTime(0);
+}
+
+void TExtQuery::SetAsDateTime(const std::string& N, TDateTime Value) {
+    if (OpenDataset() != nullptr)
+        OpenField(N).SetAsDateTime(Value);
+    else
+        StoreValue(N, Variant::FromDate(Value), nullptr);
+}
+
+void TExtQuery::SetAsCSV(const std::string& N, const std::string& Value) {
+    if (OpenDataset() != nullptr) {
+        OpenField(N).SetAsString(Value);
+        return;
+    }
+    const TOperatorInWhereSet in{oiwIN};
+    StoreValue(N, Variant(Value), &in);
+}
+
+TField* TExtQuery::AsBlob(const std::string& N) {
+    return OpenDataset() != nullptr ? &OpenField(N) : nullptr;
+}
+
+void TExtQuery::SetAsBlob(const std::string& N, const TField& AValue) {
+    if (OpenDataset() != nullptr)
+        OpenField(N).SetValue(AValue.AsVariant());
+}
+
+bool TExtQuery::IsNull(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).IsNull();
+    if (!FTableDef)
+        return true;
+    const Variant& value = FTableDef->Item(N).FieldValue;
+    return value.IsNull() || value.IsEmpty();
+}
+
+TNullInWhere TExtQuery::AsNULL(const std::string& N) {
+    if (OpenDataset() != nullptr || !FTableDef)
+        return niwNone;
+    return FTableDef->Item(N).FieldNull;
+}
+
+void TExtQuery::SetAsNULL(const std::string& N, TNullInWhere Value) {
+    if (!FTableDef)
+        return;
+    if (OpenDataset() != nullptr)
+        throw Exception(Format("%s.SetAsNULL (%s table, %s field does not exist.",
+                               {ClassName(), FTableDef->TableName(), N}));
+    FTableDef->Item(N).FieldNull = Value;
+}
+
+TOperatorInWhereSet TExtQuery::Operation(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return {oiwEquals};
+    return FTableDef ? FTableDef->Item(N).FieldOperator : TOperatorInWhereSet();
+}
+
+void TExtQuery::SetOperation(const std::string& N, TOperatorInWhereSet Value) {
+    if (!FTableDef)
+        return;
+    if (OpenDataset() != nullptr)
+        throw Exception(Format("%s.SetOperator (%s table, %s field does not exist.",
+                               {ClassName(), FTableDef->TableName(), N}));
+    FTableDef->Item(N).FieldOperator = Value;
+}
+
+Variant TExtQuery::Values(const std::string& N) {
+    if (OpenDataset() != nullptr)
+        return OpenField(N).Value();
+    return FTableDef ? FTableDef->Item(N).FieldValue : Variant();
+}
+
+void TExtQuery::SetValues(const std::string& N, const Variant& Value) {
+    if (OpenDataset() != nullptr)
+        FieldByName(N).SetValue(Value);
+    else
+        StoreValue(N, Value, nullptr);
+}
+
+void TExtQuery::StoreValue(const std::string& N, const Variant& Value, const TOperatorInWhereSet* AOperator) {
+    if (!FTableDef)
+        return;
+    try {
+        TAttribute& column = FTableDef->Item(N);
+        if (AOperator != nullptr)
+            column.FieldOperator = *AOperator;
+        column.FieldValue = Value;
+        // A prepared statement is kept only when it already takes this column's value.
+        if (Prepared() && Params().FindParam(N) != nullptr)
+            CreateParamSQL(column, N);
+        else
+            SQLChanged();
+    } catch (const std::exception&) {
+        throw Exception(Format("%s.SetValues: Attribute '%s' doesn't exist! (Value = %s)",
+                               {ClassName(), N, Value.AsString()}));
+    }
+}
+
+int TExtQuery::MaxInt(const std::string& N) {
+    TDataSet* dataset = OpenDataset();
+    if (dataset == nullptr || (dataset == FClient && FClient->State() != TDataSetState::dsBrowse))
+        return -1;
+    const TAutoSyncPause pause(FAutoSync);
+    const int recNo = dataset->RecNo();
+    int result = 0;
+    TField& field = dataset->FieldByName(N);
+    for (dataset->First(); !dataset->Eof(); dataset->Next())
+        result = std::max(result, static_cast<int>(field.AsInteger()));
+    ReturnToRecord(*dataset, recNo);
+    return result;
+}
+
+bool TExtQuery::FieldExist(const std::string& AFieldName) {
+    return ActiveDataset()->FindField(AFieldName) != nullptr;
+}
+
+bool TExtQuery::GetDSFieldCSV(const std::string& AFieldName, std::string& ACSV) {
+    TDataSet* dataset = OpenDataset();
+    if (dataset == nullptr || dataset->IsEmpty())
+        return false;
+    TField& field = dataset->FieldByName(AFieldName);
+    std::string values;
+    for (dataset->First(); !dataset->Eof(); dataset->Next())
+        values += (values.empty() ? "" : ",") + field.AsString();
+    ACSV += "(" + values + ")";
+    return true;
+}
+
+// ---- the definition and its relations
+
+TExtQuery* TExtQuery::LookupDataset(const std::string& ATableName) const {
+    if (!FTableDef)
+        return nullptr;
+    for (int i = 0; i < FTableDef->Count(); ++i) {
+        auto* related = dynamic_cast<TExtQuery*>(FTableDef->Items(i).BasicTab);
+        if (related != nullptr && related->TableDef() != nullptr &&
+            SameText(related->TableDef()->TableName(), ATableName))
+            return related;
+    }
+    return nullptr;
+}
+
+void TExtQuery::DeleteAttributes(const std::string& AFields) {
+    if (!FTableDef)
+        return;
+    const std::vector<std::string> kept = SplitFieldNames(AFields);
+    for (int i = FTableDef->Count() - 1; i >= 0; --i) {
+        const TAttribute& column = FTableDef->Items(i);
+        if (!column.KeyField && std::find(kept.begin(), kept.end(), column.FieldName) == kept.end())
+            FTableDef->DeleteAttribute(column.FieldName);
+    }
+    SQLChanged();
+}
+
+void TExtQuery::BindRelated(TExtQuery& ARelated) {
+    if (State() != nullptr) {
+        ARelated.SetState(State());
+    } else {
+        ARelated.SetState(nullptr);
+        ARelated.SetSQLConnection(SQLConnection());
+    }
+}
+
+TExtQuery* TExtQuery::Relation(const std::string& AFieldName) {
+    if (!FTableDef) {
+        ShowMessage("Relation: TableDef not assigned!");
+        return nullptr;
+    }
+    TAttribute& column = FTableDef->Item(AFieldName);
+    if (column.BasicTab == nullptr) {
+        auto* related = new TExtQuery(this, State());
+        if (State() == nullptr)
+            BindRelated(*related);
+        related->SetTableDef(FindSchemaTable(column.FTableName));
+        column.BasicTab = related;
+        Syncronize(column);
+    } else if (!column.Syncronized) {
+        Syncronize(column);
+    }
+    return dynamic_cast<TExtQuery*>(column.BasicTab);
+}
+
+TExtQuery* TExtQuery::Relation(const std::string& AFieldName, TExtQuery* ABasicTab) {
+    if (!FTableDef)
+        return nullptr;
+    TAttribute& column = FTableDef->Item(AFieldName);
+    if (column.BasicTab == nullptr && ABasicTab != nullptr) {
+        BindRelated(*ABasicTab);
+        column.BasicTab = ABasicTab;
+        if (ABasicTab->Owner() != this)
+            ABasicTab->FreeNotification(this);
+    }
+    Syncronize(column);
+    return dynamic_cast<TExtQuery*>(column.BasicTab);
+}
+
+void TExtQuery::Notification(TComponent* AComponent, TOperation operation) {
+    if (operation == TOperation::opRemove && FTableDef) {
+        for (int i = 0; i < FTableDef->Count(); ++i) {
+            if (FTableDef->Items(i).BasicTab == AComponent)
+                FTableDef->Items(i).BasicTab = nullptr;
+        }
+    }
+    TBaseQuery::Notification(AComponent, operation);
+}
+
+void TExtQuery::SyncronizeAll(bool AValue) {
+    if (!FTableDef)
+        return;
+    for (int i = 0; i < FTableDef->Count(); ++i) {
+        TAttribute& column = FTableDef->Items(i);
+        if (AValue)
+            Syncronize(column);
+        else
+            column.Syncronized = false;
+    }
+}
+
+void TExtQuery::SetAutoSync(bool Value) {
+    FAutoSync = Value;
+    SyncronizeAll(Value);
+}
+
+void TExtQuery::DoAfterScroll() {
+    TBaseQuery::DoAfterScroll();
+    if (FClient == nullptr)
+        SyncronizeAll(FAutoSync);
+}
+
+void TExtQuery::Syncronize(TAttribute& AColumn) {
+    auto* related = dynamic_cast<TExtQuery*>(AColumn.BasicTab);
+    // A related query without a definition runs only what its caller writes.
+    if (AColumn.Visible || related == nullptr || related->TableDef() == nullptr)
+        return;
+    TDataSet* target = related;
+    if (related->HasClient()) {
+        target = related->Client();
+        // Only an open client holds changes.
+        if (target->Active())
+            related->Client()->ExtApplyUpdates();
+    }
+    TDataSet& source = FClient != nullptr ? static_cast<TDataSet&>(*FClient) : *this;
+    const auto closedEarlier = std::find(FClosedBySync.begin(), FClosedBySync.end(), target);
+    if (source.Active() && (source.IsEmpty() || source.Eof())) {
+        target->Close();
+        if (closedEarlier == FClosedBySync.end())
+            FClosedBySync.push_back(target);
+    } else {
+        const bool reopen = target->Active() || closedEarlier != FClosedBySync.end();
+        if (closedEarlier != FClosedBySync.end())
+            FClosedBySync.erase(closedEarlier);
+        target->Close();
+        const std::vector<std::string> localKeys = SplitFieldNames(AColumn.KeyNames);
+        const std::vector<std::string> foreignKeys = SplitFieldNames(AColumn.FKeyNames);
+        for (size_t i = 0; i < localKeys.size() && i < foreignKeys.size(); ++i) {
+            if (!source.Active())
+                related->TableDef()->Add(foreignKeys[i], FTableDef->Values(localKeys[i]));
+            else if (FSelectMode.Contains(TSelectMode::smAllRelated))
+                SetAllRelatedKeys(source, *related, localKeys[i], foreignKeys[i]);
+            else
+                SetRelatedKey(source, *related, localKeys[i], foreignKeys[i]);
+        }
+        related->SQLChanged();
+        if (reopen)
+            target->Open();
+    }
+    AColumn.Syncronized = !FAutoSync;
+}
+
+void TExtQuery::SetRelatedKey(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
+                              const std::string& AForeignKey) {
+    const Variant value = ASource.FieldByName(ALocalKey).Value();
+    TSelectModeSet mode = ARelated.SelectMode();
+    if (value.IsNull()) {
+        mode.Include(TSelectMode::smNone);
+        ARelated.SetSelectMode(mode);
+        return;
+    }
+    mode.Exclude(TSelectMode::smNone);
+    ARelated.SetSelectMode(mode);
+    ARelated.TableDef()->Add(AForeignKey, value);
+}
+
+void TExtQuery::SetAllRelatedKeys(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
+                                  const std::string& AForeignKey) {
+    try {
+        const TAutoSyncPause pause(FAutoSync);
+        const int recNo = ASource.RecNo();
+        TField& key = ASource.FieldByName(ALocalKey);
+        TStringList values;
+        for (ASource.First(); !ASource.Eof(); ASource.Next())
+            values.AddObject(AForeignKey, IntegerToObject(key.AsInteger()));
+        ReturnToRecord(ASource, recNo);
+        ARelated.TableDef()->Add(AForeignKey, values);
+    } catch (const std::exception& E) {
+        throw Exception(Format("%s.Syncronize: Field definition not defined correctly!\r\r%s",
+                               {ClassName(), std::string(E.what())}));
+    }
+}
+
+// ---- fields from the definition
+
+void TExtQuery::CreateCustomFields(bool /*ClientOnly*/) {
+    const bool noFields = FieldCount() == 0 || (FClient != nullptr && FClient->FieldCount() == 0);
+    if (!noFields || !FTableDef || !FSelectMode.Contains(TSelectMode::smAuto))
+        return;
+    for (int i = 0; i < FTableDef->Count(); ++i) {
+        const TAttribute& column = FTableDef->Items(i);
+        if (!column.ResultField.empty() || FSelectMode.Contains(TSelectMode::smCustom) ||
+            !column.KeyNames.empty())
+            continue;
+        const TFieldDef def = ClientFieldDef(column);
+        std::vector<TFieldDef>& defs = Client()->FieldDefs();
+        const auto present = std::find_if(defs.begin(), defs.end(), [&def](const TFieldDef& ADef) {
+            return SameText(ADef.Name, def.Name);
+        });
+        if (present == defs.end())
+            defs.push_back(def);
+        else
+            *present = def;
+    }
+    if (FClient != nullptr)
+        FClient->EventSubject().Notify(ClientMessages::FieldsCreated, FClient);
+}
