@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataSetText.h"
 #include "DbStateFixture.h"
 #include "framework/data/DataComponents.h"
 
@@ -33,11 +34,7 @@ protected:
         TExtQuery query(nullptr, FState);
         query.SQL().SetText("SELECT RoomNumber, Floor, Name FROM Rooms ORDER BY RoomNumber");
         query.Open();
-        std::string text;
-        for (; !query.Eof(); query.Next())
-            text += query.Fields()[0].AsString() + "/" + query.Fields()[1].AsString() + "/" +
-                    query.Fields()[2].AsString() + ";";
-        return text;
+        return RowsText(query);
     }
 
     TTableDef FDef;

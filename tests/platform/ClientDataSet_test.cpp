@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DataSetText.h"
 #include "platform/db/ClientDataSet.h"
 
 namespace {
@@ -28,12 +29,7 @@ protected:
         FClient.Post();
     }
 
-    std::string Rows() {
-        std::string text;
-        for (FClient.First(); !FClient.Eof(); FClient.Next())
-            text += FClient.FieldByName("Id").AsString() + "/" + FClient.FieldByName("Name").AsString() + ";";
-        return text;
-    }
+    std::string Rows() { return RowsText(FClient); }
 
     TClientDataSet FClient;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DataSetText.h"
 #include "TempDir.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Provider.h"
@@ -46,11 +47,7 @@ protected:
         query.SetSQLConnection(&FConnection);
         query.SQL().SetText("SELECT RoomNumber, Name, Floor FROM Rooms ORDER BY RoomNumber");
         query.Open();
-        std::string text;
-        for (; !query.Eof(); query.Next())
-            text += query.Fields()[0].AsString() + "/" + query.Fields()[1].AsString() + "/" +
-                    query.Fields()[2].AsString() + ";";
-        return text;
+        return RowsText(query);
     }
 
     void EditName(int ARecNo, const std::string& AName) {
