@@ -261,7 +261,10 @@ public:
 
     int OptionFast = 0;
     bool ReconnectEnabled = true;
+    // Stored for the callers; the query traces nothing and makes no process diagnostics, so its
+    // Trace is always nil.
     bool TraceEnabled = false;
+    TDbProcess* Trace() const { return nullptr; }
 
 protected:
     // Names the component after its class: "ExtQuery", "ExtQuery1", ... A descendant calls it
@@ -271,7 +274,8 @@ protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
 
     virtual void DoAfterClientCreated(TDataSet* ADataSet);
-    // Without a client the query is the relations' source and they follow its scrolls.
+    // Without a client the query is the relations' source and they follow its scrolls; the
+    // relations are synchronised before the AfterScroll handler runs.
     void DoAfterScroll() override;
     // A related query freed elsewhere leaves its column.
     void Notification(TComponent* AComponent, TOperation operation) override;
