@@ -31,6 +31,8 @@ private:
             return AValue.VString();
         case vtVariant:
             return AValue.VVariant().AsString();
+        case vtBoolean:
+            return AValue.VBoolean() ? "1" : "0";
         default:
             return std::to_string(AValue.VInteger());
         }

@@ -1,0 +1,91 @@
+#include "framework/data/MSSQLRDBFXGuard.h"
+
+#include "framework/log/FileLog.h"
+#include "framework/util/UnitController.h"
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+bool CheckTransactionCountSwitch = true;
+bool IgnoreAllErrorsSwitch = false;
+
+const TUnitRegistration Registration(
+    "MSSQLRDBFX", TUnitRank::urQueryLayer, 40,
+    [] {
+        CheckTransactionCountSwitch = true;
+        IgnoreAllErrorsSwitch = false;
+    },
+    [] {});
+
+std::string MessageOf(const std::exception& E) {
+    if (const auto* e = dynamic_cast<const Exception*>(&E))
+        return e->Message();
+    return E.what();
+}
+
+} // namespace
+
+bool& CheckTransactionCount() {
+    return CheckTransactionCountSwitch;
+}
+
+bool& IgnoreAllErrors() {
+    return IgnoreAllErrorsSwitch;
+}
+
+void CheckTransaction(TXState* AState, const std::string& AStep, const std::string& AShown) {
+    if (CheckTransactionCountSwitch && AState->TransactionCount() == 0)
+        throw Exception(AStep +
+                        ": Transaction unexpecatbly rolled back by sql server performing following sql:\r" +
+                        AShown);
+}
+
+void ExecuteChecked(TXState* AState, const std::string& AStep, const std::string& ASQL,
+                    const std::string& AShown) {
+    AState->Execute(ASQL);
+    CheckTransaction(AState, AStep, AShown);
+}
+
+bool RunGuarded(TDialogEvent& ADialogEvent, TXState* AState, const TGuardedCall& ACall,
+                const std::function<void()>& ABody,
+                const std::function<TConstArray(const std::string& AMessage)>& AErrorValues) {
+    const std::string text = "TMSSQLRDBFX." + ACall.Operation;
+    while (true) {
+        TFileLogger* logger = FileLoggerInstance();
+        if (ACall.InfoEntry && logger != nullptr)
+            logger->Add(letInfo, text, ACall.Names, ACall.Values, ppsBasic);
+        try {
+            ABody();
+            return true;
+        } catch (const std::exception& E) {
+            const std::string message = MessageOf(E);
+            if (logger != nullptr) {
+                TConstArray values = ACall.Values;
+                values.emplace_back(message);
+                if (AErrorValues)
+                    values = AErrorValues(message);
+                logger->Add(letError, ACall.ErrorText.empty() ? text : ACall.ErrorText,
+                            ACall.ErrorNames.empty() ? ACall.Names + ";EMsg" : ACall.ErrorNames, values,
+                            ppsBasic);
+            }
+            if (IgnoreAllErrorsSwitch || !ADialogEvent)
+                return false;
+            int answer = 0;
+            ADialogEvent(answer, ACall.Question, message + ACall.DescriptionSuffix,
+                         AState->InTransaction() ? 1 : 0);
+            switch (answer) {
+            case 3:
+                throw EAbort(message);
+            case 4:
+                continue;
+            case 5:
+                return false;
+            case 8:
+                IgnoreAllErrorsSwitch = true;
+                return false;
+            default:
+                throw;
+            }
+        }
+    }
+}
