@@ -74,4 +74,68 @@ public:
     static bool DeleteConstraint(TDialogEvent& ADialogEvent, TXState* AState, const std::string& ANameTable,
                                  const std::string& AName, TConstraintType AType);
     static bool HandleTriggers(TDialogEvent& ADialogEvent, TXState* AState, bool Enabled);
+
+    // ---- Catalogue selects: each sets the query's select text (and WHERE lines and order where
+    // the listing has them); the caller opens the query.
+
+    void SelectTableList();
+    // Descriptions come from sysProperties when AMSSQLServerVersion contains "2000".
+    void SelectTableColumnList(const std::string& AMSSQLServerVersion);
+    void SelectIndexColumnList();
+    void SelectIndexColumnStatisticList();
+    // The parameter forms take :TableName or :Name; the others set it to the name given.
+    void SelectPkey();
+    void SelectPkey(const std::string& ATableName);
+    void SelectFkey();
+    void SelectFkey(const std::string& ATableName);
+    void SelectDefaultConstraint();
+    void SelectDefaultConstraint(const std::string& ATableName);
+    void SelectConstraintIsDisabled();
+    void SelectConstraintIsDisabled(const std::string& AName);
+    void SelectConstraintIsForReplication();
+    void SelectConstraintIsForReplication(const std::string& AName);
+    void SelectObjectText();
+    void SelectTriggers();
+    void SelectObjects(const TDbObjectTypeSet& ADbObjectTypeSet);
+    // The count of the constraint :Name of the kind :ConstraintType (ctPKey, ctFKey or ctDefault).
+    void DeleteConstraintSQL();
+
+    // ---- Cached catalogue queries: one process-wide query each, made on first use and moved to
+    // the state of each call.
+
+    static TMSSQLRDBFX* GetPrimaryKey(const std::string& ATableName, TXState* AState);
+    static TMSSQLRDBFX* GetForeignKey(const std::string& ATableName, TXState* AState);
+    static TMSSQLRDBFX* GetDefaultConstraint(const std::string& ATableName, TXState* AState);
+    static bool GetConstraintIsDisabled(const std::string& AName, TXState* AState);
+    // True also for a constraint that does not exist.
+    static bool GetConstraintIsForReplication(const std::string& AName, TXState* AState);
+    // The index statistics, its client dataset open; read once.
+    static TMSSQLRDBFX* IndexStatistic(TXState* AState);
+
+    // ---- Server, scripts and jobs.
+
+    // The seven characters after "SQL Server " in the server's version text (its year and edition
+    // word), the whole text when it has no such words, empty without a row.
+    static std::string GetMSSQLVersion(TXState* AState);
+    static bool IsSQLJobExisting(const std::string& ASQLJobID, TXState* AState);
+    // False also when the job list cannot be read (the error is logged).
+    static bool IsSQLJobRunning(const std::string& AJobID, TXState* AState);
+    // Runs Script batch by batch, split at lines that read GO; False for an empty script and when
+    // an error was ignored (guarded as the operations above).
+    static bool ExecFileScript(TDialogEvent& ADialogEvent, TXState* AState, const TStrings& Script,
+                               const std::string& AFileName);
+    // The file names recorded in ScriptsOnce; the table is made when it does not exist.
+    static void MakeScriptList(TXState* AState, TStrings& AStringList);
+    static void SaveScriptDoneOnce(TXState* AState, const std::string& AFileName);
+    // Records each entry that begins with ":", without it.
+    static void SaveScriptList(TXState* AState, const TStrings& AStringList);
+    // Ends every other connection to the database; errors are logged, never raised.
+    static void DisconnectDbAllSessions(TXState* AState, const std::string& ADatabaseName);
+    static void UpdateCompatibilityMode(TXState* AState);
+    static void UpdateSetOptions(TXState* AState);
+    static void UpdateSingleMode(TXState* AState, bool Value);
+
+private:
+    void SetSelectLines(std::initializer_list<const char*> ALines);
+    void SetWhereLines(std::initializer_list<const char*> ALines);
 };

@@ -2,6 +2,7 @@
 
 #include "framework/log/FileLog.h"
 #include "framework/util/UnitController.h"
+#include "platform/db/DbServerRoutines.h"
 #include "platform/rtl/Exception.h"
 
 namespace {
@@ -9,13 +10,23 @@ namespace {
 bool CheckTransactionCountSwitch = true;
 bool IgnoreAllErrorsSwitch = false;
 
+// The embedded database runs no agent: its job list is empty.
+void EmptyJobList(TDbProcedureCall& ACall) {
+    ACall.ResultSet =
+        ACall.Connection.Prepare("SELECT NULL AS job_id, 4 AS current_execution_status WHERE 0");
+}
+
 const TUnitRegistration Registration(
     "MSSQLRDBFX", TUnitRank::urQueryLayer, 40,
     [] {
         CheckTransactionCountSwitch = true;
         IgnoreAllErrorsSwitch = false;
+        RegisterServerProcedure("sp_help_job", EmptyJobList);
     },
-    [] {});
+    [] {
+        FreeCachedQueries();
+        UnregisterServerRoutine("sp_help_job");
+    });
 
 std::string MessageOf(const std::exception& E) {
     if (const auto* e = dynamic_cast<const Exception*>(&E))

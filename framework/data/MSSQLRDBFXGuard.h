@@ -20,6 +20,9 @@ void CheckTransaction(TXState* AState, const std::string& AStep, const std::stri
 void ExecuteChecked(TXState* AState, const std::string& AStep, const std::string& ASQL,
                     const std::string& AShown);
 
+// Frees the cached catalogue queries (at unload).
+void FreeCachedQueries();
+
 // One guarded operation as the protocol logs it and asks about it.
 struct TGuardedCall {
     std::string Operation; // "CreateTable": the log text is "TMSSQLRDBFX." + Operation
