@@ -286,9 +286,10 @@ bool TMSSQLRDBFX::CreateTable(TDialogEvent& ADialogEvent, TXState* AState, TData
     call.Values = {table};
     call.Question = "Exception by Creating Table '" + table + "'";
     return RunGuarded(ADialogEvent, AState, call, [&] {
-        TStringList sql;
-        AddTableSQL(sql, table, ColumnDS, ADConstraint);
-        ExecuteChecked(AState, "CreateTable", sql.Text(), sql.Text());
+        TStringList lines;
+        AddTableSQL(lines, table, ColumnDS, ADConstraint);
+        const std::string sql = TableText(AState, lines);
+        ExecuteChecked(AState, "CreateTable", sql, sql);
     });
 }
 

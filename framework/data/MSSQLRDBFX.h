@@ -75,6 +75,20 @@ public:
                                  const std::string& AName, TConstraintType AType);
     static bool HandleTriggers(TDialogEvent& ADialogEvent, TXState* AState, bool Enabled);
 
+    // ---- Column update.
+
+    // Adds (Add) or changes the column AColumnDS is on. AColumnDS holds the table's columns as they
+    // shall be, OldColumnDS as they are (on the same column), ADConstraintDS the defaults. The
+    // column changes in place through a temporary column, or else the table is rebuilt as Tmp_ +
+    // ANameTable, its rows copied, and renamed; a rebuild sets AllColumnsUseTmpTable and adds the
+    // new columns to OldColumnDS. Guarded as the operations above.
+    static bool UpdateColumn(TDialogEvent& ADialogEvent, TXState* AState, const std::string& ANameTable,
+                             TDataSet& AColumnDS, TDataSet& OldColumnDS, TDataSet& ADConstraintDS, bool Add,
+                             bool& AllColumnsUseTmpTable);
+    // Copies Id, Name, Type, Length, LengthDefault and AllowNull of AColumnDS's row into
+    // ColumnDS's row (in insert or edit state), clears its IsIdentity and posts it.
+    static void UpdateColumn(TDataSet& ColumnDS, TDataSet& AColumnDS);
+
     // ---- Catalogue selects: each sets the query's select text (and WHERE lines and order where
     // the listing has them); the caller opens the query.
 

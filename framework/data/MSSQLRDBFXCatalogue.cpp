@@ -67,11 +67,6 @@ const char* const kDefaultConstraintConditions[] = {
     "AND INFORMATION_SCHEMA.COLUMNS.Table_name =:TableName",
 };
 
-// The embedded database has no server facilities (agent, database options, sessions to end).
-bool IsEmbedded(TXState* AState) {
-    return SameText(AState->SQLConnection()->DriverName(), "sqlite");
-}
-
 // The job row of sp_help_job whose job_id reads "{" + AJobID + "}", case included; APositioned
 // tells whether one was found. Every compare is logged under ATrace.
 bool LocateJob(TExtStoredProc& AProc, const std::string& AJobID, const std::string& ATrace) {

@@ -4,6 +4,7 @@
 #include "framework/util/UnitController.h"
 #include "platform/db/DbServerRoutines.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -35,6 +36,31 @@ std::string MessageOf(const std::exception& E) {
 }
 
 } // namespace
+
+bool IsEmbedded(TXState* AState) {
+    return SameText(AState->SQLConnection()->DriverName(), "sqlite");
+}
+
+std::string TableText(TXState* AState, const TStrings& ASQL) {
+    std::string text = ASQL.Text();
+    const std::string filegroup = " ON [Primary]";
+    if (IsEmbedded(AState))
+        if (const size_t at = text.rfind(filegroup); at != std::string::npos)
+            text.erase(at, filegroup.size());
+    return text;
+}
+
+std::string RenameText(TXState* AState, const std::string& AOldName, const std::string& ANewName,
+                       const std::string& ANameTable) {
+    if (!IsEmbedded(AState))
+        return ANameTable.empty() ? "EXEC sp_rename '" + QuotedLiteralText(AOldName) + "', '" +
+                                        QuotedLiteralText(ANewName) + "'"
+                                  : TMSSQLRDBFX::RenameObjectSQL(AOldName, ANewName, ANameTable, "COLUMN");
+    if (ANameTable.empty())
+        return "ALTER TABLE " + QuotedName(AOldName) + " RENAME TO " + QuotedName(ANewName);
+    return "ALTER TABLE " + QuotedName(ANameTable) + " RENAME COLUMN " + QuotedName(AOldName) + " TO " +
+           QuotedName(ANewName);
+}
 
 bool& CheckTransactionCount() {
     return CheckTransactionCountSwitch;

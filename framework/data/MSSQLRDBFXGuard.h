@@ -20,6 +20,16 @@ void CheckTransaction(TXState* AState, const std::string& AStep, const std::stri
 void ExecuteChecked(TXState* AState, const std::string& AStep, const std::string& ASQL,
                     const std::string& AShown);
 
+// Whether AState is on the embedded database, which has no server facilities (agent, database
+// options, sessions to end, statistics, filegroups, sp_rename, IDENTITY_INSERT).
+bool IsEmbedded(TXState* AState);
+// The CREATE TABLE text AddTableSQL wrote, for AState's database: the embedded one has no
+// filegroups.
+std::string TableText(TXState* AState, const TStrings& ASQL);
+// The rename of column AOldName (or, without ANameTable, of table AOldName) to ANewName.
+std::string RenameText(TXState* AState, const std::string& AOldName, const std::string& ANewName,
+                       const std::string& ANameTable);
+
 // Frees the cached catalogue queries (at unload).
 void FreeCachedQueries();
 

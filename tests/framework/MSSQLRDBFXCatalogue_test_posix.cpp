@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "DbStateFixture.h"
+#include "SchemaDataSets.h"
 #include "TextLogger.h"
 #include "framework/data/MSSQLRDBFX.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"
 
 namespace {
@@ -265,13 +267,21 @@ protected:
     }
 };
 
-TEST_F(OdbcSchemaTest, ServerOptionsSendTheServersTexts) {
+TEST_F(OdbcSchemaTest, ServerOnlyCallsSendTheServersTexts) {
     const std::string name = FState->GetDatabaseName();
     ASSERT_EQ(name, FDatabase);
+    auto table = MakeDataSet({{"Name", ftString, 128}}, {{"Room"}});
+    auto columns = MakeColumns({{"Id", "int", "4", 4, false, false, false, "", 1}});
+    TDialogEvent none;
     const struct {
         std::function<void()> Call;
         std::string Sent;
     } cases[] = {
+        {[&] {
+             if (!TMSSQLRDBFX::CreateTable(none, FState, *table, *columns, nullptr))
+                 throw TDBXError("recorded only", 50000);
+         },
+         "CREATE TABLE dbo.[Room] (\r\n[Id] int NOT NULL) ON [Primary]\r\n"},
         {[this] { TMSSQLRDBFX::UpdateSetOptions(FState); },
          "SET ANSI_NULLS ON SET ANSI_PADDING ON SET ANSI_WARNINGS ON SET ARITHABORT ON SET "
          "CONCAT_NULL_YIELDS_NULL "

@@ -72,7 +72,7 @@ TEST_F(GuardedSchemaTest, EachOperationSendsItsStatementAndAsksItsQuestion) {
         const char* Question;
     } cases[] = {
         {[&](TDialogEvent& e) { return TMSSQLRDBFX::CreateTable(e, FState, *table, *columns, nullptr); },
-         "CREATE TABLE dbo.[Room]]s] (\r\n[Id] int NOT NULL) ON [Primary]\r\n",
+         "CREATE TABLE dbo.[Room]]s] (\r\n[Id] int NOT NULL)\r\n", // the embedded engine has no filegroups
          "Exception by Creating Table 'Room]s'"},
         {[&](TDialogEvent& e) { return TMSSQLRDBFX::DeleteTable(e, FState, "O'Brien"); },
          "DROP TABLE [dbo].[O'Brien]", "Exception by Deleting Table 'O'Brien'"},
@@ -112,6 +112,11 @@ TEST_F(GuardedSchemaTest, EachOperationSendsItsStatementAndAsksItsQuestion) {
 TEST_F(GuardedSchemaTest, OperationsRunOnTheDatabaseInsideTheCallersTransaction) {
     TDialogEvent none;
     RunOnDatabase("CREATE TABLE Gone (A INTEGER)");
+    auto table = MakeDataSet({{"Name", ftString, 128}}, {{"Room"}});
+    auto columns = MakeColumns({{"Id", "int", "4", 4, false, false, false, "", 1},
+                                {"Name", "nvarchar", "80", 80, true, false, false, "", 2}});
+    auto defaults = MakeDefaults({{"Id", "((0))"}});
+    EXPECT_TRUE(TMSSQLRDBFX::CreateTable(none, FState, *table, *columns, defaults.get()));
     EXPECT_TRUE(TMSSQLRDBFX::DeleteColumn(none, FState, "Guest", "Note"));
     EXPECT_TRUE(
         TMSSQLRDBFX::AddConstraint(none, FState, "Guest", "IX_Name", "CREATE INDEX IX_Name ON Guest (Name)"));
@@ -120,6 +125,8 @@ TEST_F(GuardedSchemaTest, OperationsRunOnTheDatabaseInsideTheCallersTransaction)
     EXPECT_EQ(FirstValue("SELECT Note FROM Guest"), "no such column: Note");
     EXPECT_EQ(FirstValue("SELECT name FROM sqlite_master WHERE type = 'index'"), "IX_Name");
     EXPECT_EQ(FirstValue("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Gone'"), "0");
+    EXPECT_EQ(FirstValue("SELECT sql FROM sqlite_master WHERE name = 'Room'"),
+              "CREATE TABLE [Room] (\r\n[Id] int NOT NULL DEFAULT ((0)),\r\n[Name] nvarchar (40) NULL)");
 }
 
 TEST_F(GuardedSchemaTest, TheAnswersOfTheCallback) {
