@@ -2,7 +2,8 @@
 // The framework's query components. TExtQuery: the table query. Bound to a copy of a table
 // definition it builds its own statement; bound to none it runs the text its caller put into SQL
 // unchanged. Opening it recovers once from a lock time-out of a row-locking read (retried without
-// the row lock) and from a lost connection (the state reconnects and the open is repeated).
+// the row lock) and from a lost connection (the state reconnects and the open is repeated; inside
+// a transaction the reconnect raises EBrokenConnectionException instead, the work being lost).
 // TExtStoredProc: a stored procedure on a connection state, run again once on a renewed
 // connection. TExtSQLQuery: a hand-written query that renews its connection after a failed open.
 
@@ -513,9 +514,9 @@ private:
     TExtStoredProc* FExtStoredProc;
 };
 
-// A query for hand-written SQL on a connection state. An open that fails for another reason than
-// a lock time-out reconnects the state (not the default "ReadOnlyState"), so that the next open
-// runs on a renewed connection; the error still reaches the caller.
+// A query for hand-written SQL on a connection state. An open that fails on a lost connection for
+// another reason than a lock time-out reconnects the state (not the default "ReadOnlyState"), so
+// that the next open runs on a renewed connection; the error still reaches the caller.
 class TExtSQLQuery : public TBaseQuery {
 public:
     using TBaseQuery::TBaseQuery;
