@@ -311,6 +311,9 @@ private:
     void StartWhereClause();
     void BuildInsert();
     void BuildUpdate();
+    // The parameter of AColumnName's new value in an UPDATE: its own name unless the WHERE lines
+    // hold that parameter already.
+    std::string NewValueParamName(const std::string& AColumnName) const;
     void BuildDelete();
     // The provider flags of the fields after an open: only the definition's own columns are
     // written, and its keys find the row.
@@ -325,6 +328,11 @@ private:
     // Makes the related query of AColumn (a hidden relation column) select what the current row
     // of this query, or its definition when closed, relates to.
     void Syncronize(TAttribute& AColumn);
+    // Raises, naming the relation, unless every local key pairs with a foreign key the related
+    // definition holds.
+    void CheckRelationKeys(const TAttribute& AColumn, const TTableDef& ARelatedDef,
+                           const std::vector<std::string>& ALocalKeys,
+                           const std::vector<std::string>& AForeignKeys) const;
     void SetRelatedKey(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
                        const std::string& AForeignKey);
     void SetAllRelatedKeys(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,

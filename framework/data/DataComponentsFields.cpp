@@ -423,6 +423,9 @@ void TExtQuery::Syncronize(TAttribute& AColumn) {
     // A related query without a definition runs only what its caller writes.
     if (AColumn.Visible || related == nullptr || related->TableDef() == nullptr)
         return;
+    const std::vector<std::string> localKeys = SplitFieldNames(AColumn.KeyNames);
+    const std::vector<std::string> foreignKeys = SplitFieldNames(AColumn.FKeyNames);
+    CheckRelationKeys(AColumn, *related->TableDef(), localKeys, foreignKeys);
     TDataSet* target = related;
     if (related->HasClient()) {
         target = related->Client();
@@ -441,9 +444,7 @@ void TExtQuery::Syncronize(TAttribute& AColumn) {
         if (closedEarlier != FClosedBySync.end())
             FClosedBySync.erase(closedEarlier);
         target->Close();
-        const std::vector<std::string> localKeys = SplitFieldNames(AColumn.KeyNames);
-        const std::vector<std::string> foreignKeys = SplitFieldNames(AColumn.FKeyNames);
-        for (size_t i = 0; i < localKeys.size() && i < foreignKeys.size(); ++i) {
+        for (size_t i = 0; i < localKeys.size(); ++i) {
             if (!source.Active())
                 related->TableDef()->Add(foreignKeys[i], FTableDef->Values(localKeys[i]));
             else if (FSelectMode.Contains(TSelectMode::smAllRelated))
@@ -456,6 +457,22 @@ void TExtQuery::Syncronize(TAttribute& AColumn) {
             target->Open();
     }
     AColumn.Syncronized = !FAutoSync;
+}
+
+void TExtQuery::CheckRelationKeys(const TAttribute& AColumn, const TTableDef& ARelatedDef,
+                                  const std::vector<std::string>& ALocalKeys,
+                                  const std::vector<std::string>& AForeignKeys) const {
+    std::string fault;
+    if (ALocalKeys.empty() || ALocalKeys.size() != AForeignKeys.size())
+        fault = "its keys \"" + AColumn.KeyNames + "\" and \"" + AColumn.FKeyNames + "\" do not pair";
+    for (const std::string& key : AForeignKeys) {
+        if (fault.empty() && ARelatedDef.Exist(key) < 0)
+            fault = ARelatedDef.TableName() + " has no column " + key;
+    }
+    // Unbound, the related query would select every row.
+    if (!fault.empty())
+        throw Exception(Format("%s.Syncronize: Field definition not defined correctly!\r\r%s",
+                               {ClassName(), "Relation " + AColumn.FieldName + ": " + fault}));
 }
 
 void TExtQuery::SetRelatedKey(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,

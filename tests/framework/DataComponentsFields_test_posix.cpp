@@ -257,6 +257,29 @@ TEST_F(QueryFieldsTest, AClosedQueryRelatesThroughItsValuesPairingTheKeysInOrder
     EXPECT_TRUE(query.TableDef()->Item("Rel").Syncronized) << "without AutoSync";
 }
 
+TEST_F(QueryFieldsTest, ARelationThatCannotBindItsKeysRaisesInsteadOfSelectingEveryRow) {
+    struct TCase {
+        const char* Local;
+        const char* Foreign;
+        const char* Fault;
+    };
+    const TCase cases[] = {
+        {"CustomerNumber", "CustomerGroupID", "Invoice has no column CustomerGroupID"},
+        {"CustomerNumber;Name", "CustomerNumber",
+         "its keys \"CustomerNumber;Name\" and \"CustomerNumber\" do not pair"},
+        {"", "", "its keys \"\" and \"\" do not pair"},
+    };
+    for (const TCase& c : cases) {
+        auto query = NewQuery();
+        AddRelation(*query->TableDef(), "Group", c.Local, c.Foreign, "Invoice");
+        query->Client()->Open();
+        EXPECT_EQ(MessageOf([&] { query->Relation("Group"); }),
+                  std::string("Exception: TExtQuery.Syncronize: Field definition not defined correctly!\r\r"
+                              "Relation Group: ") +
+                      c.Fault);
+    }
+}
+
 TEST_F(QueryFieldsTest, ARelatedQueryFreedElsewhereLeavesItsColumn) {
     auto query = NewQuery();
     auto related = NewQuery("Invoice");
