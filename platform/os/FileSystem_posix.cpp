@@ -31,8 +31,9 @@ int ErrorCode(int error, const std::string& nativePath) {
     case EPERM:
     case EROFS:
     case EISDIR:
-    case EEXIST:
         return 5;
+    case EEXIST:
+        return 80;
     case ETXTBSY:
         return 32;
     case ENOSPC:
@@ -129,6 +130,12 @@ TOSFile::~TOSFile() {
 int TOSFile::Create(const std::string& path) {
     Close();
     return OpenWith(FHandle, path, O_CREAT | O_TRUNC);
+}
+
+int TOSFile::CreateNew(const std::string& path) {
+    Close();
+    // O_EXCL also refuses a link at the name, dangling or not.
+    return OpenWith(FHandle, path, O_CREAT | O_EXCL);
 }
 
 int TOSFile::OpenAppend(const std::string& path) {

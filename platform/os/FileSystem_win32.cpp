@@ -88,6 +88,11 @@ int TOSFile::Create(const std::string& path) {
     return OpenWith(FHandle, path, CREATE_ALWAYS);
 }
 
+int TOSFile::CreateNew(const std::string& path) {
+    Close();
+    return OpenWith(FHandle, path, CREATE_NEW);
+}
+
 int TOSFile::OpenAppend(const std::string& path) {
     Close();
     const int error = OpenWith(FHandle, path, OPEN_EXISTING);
