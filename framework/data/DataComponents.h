@@ -322,6 +322,12 @@ private:
     // The open dataset typed access acts on; nil when the query is closed.
     TDataSet* OpenDataset();
     TField& OpenField(const std::string& N) { return OpenDataset()->FieldByName(N); }
+    // Typed access through a kind of column (TStringColumn, TIntegerColumn, ... beside the
+    // accessors): the open dataset's field, or the definition's value and SetValues when closed.
+    template <typename TKind> typename TKind::Type ReadColumn(const std::string& N);
+    template <typename TKind>
+    void WriteColumn(const std::string& N, const typename TKind::Type& Value,
+                     const TOperatorInWhereSet* AOperator);
     // SetValues with the condition set first when AOperator is given.
     void StoreValue(const std::string& N, const Variant& Value, const TOperatorInWhereSet* AOperator);
     void BindRelated(TExtQuery& ARelated);
