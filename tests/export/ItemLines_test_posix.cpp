@@ -2,6 +2,7 @@
 // or on the library's default state.
 
 #include "ExportFixture.h"
+#include "SqliteFile.h"
 
 #include "export/unit/ItemLines.h"
 #include "export/unit/Ledrix.h"
@@ -30,6 +31,7 @@ public:
         std::ofstream settings(Dir / "UserId.Sys", std::ios::binary);
         settings << "[Database]\r\nDriver=sqlite\r\nServerName=(local)\r\nDatabaseName=" << File() << "\r\n";
         settings.close();
+        CreateDatabaseFile(File());
         TSQLConnection connection;
         connection.SetDriverName("sqlite");
         connection.Params().Add("Database=" + File());
@@ -83,6 +85,7 @@ protected:
         TStringList params;
         params.Add("DriverName=sqlite");
         params.Add("HostName=(local)");
+        CreateDatabaseFile(HostDatabase());
         params.Add("Database=" + HostDatabase());
         FState->SetupConnection("Host", params, false, 2000);
         FState->SetConnected(true);
@@ -220,6 +223,7 @@ TEST_F(ItemLines, AnOpenThatRecoveryCannotSaveIsLoggedAndFails) {
     AddRows({{"Morgenmad", 145}});
     TDbFaultInjector::Install(*FState->GetSQLConnection()).KillConnection();
     std::filesystem::rename(HostDatabase(), NativePath(Dir()) + "/Moved.db");
+    CreateDatabaseFile(HostDatabase());
     EXPECT_FALSE(ExportOne());
     EXPECT_TRUE(ItemTails().empty());
     const std::string log = TodaysLog();
