@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/db/DbErrors.h"
@@ -517,7 +518,8 @@ void TSqliteConnection::Open(const TStrings& params) {
     }
     FDb = db;
     FSpid = NextSpid.fetch_add(1);
-    FBusyTimeOut = DefaultBusyTimeOut;
+    const std::string lockTimeOut = params.Values("LockTimeOut");
+    FBusyTimeOut = lockTimeOut.empty() ? DefaultBusyTimeOut : std::atoi(lockTimeOut.c_str());
     sqlite3_extended_result_codes(FDb, 1);
     sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
     try {

@@ -14,7 +14,10 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/Exception.h"
 
+#include <sqlite3.h>
+
 #include <cfenv>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -315,6 +318,32 @@ TEST_F(ItemLines, ControlCharactersBecomeBlanksAndEveryLineKeepsItsWidth) {
     ASSERT_EQ(tails.size(), 2u);
     EXPECT_EQ(tails[0].substr(9, 20), "Two  lines and a tab");
     EXPECT_EQ(tails[1].substr(9, 16), "Smile ? e?   end");
+}
+
+} // namespace
+
+namespace {
+
+// Connecting to a database that another writer holds waits the state's lock time-out of 2 s.
+TEST_F(ItemLines, ADatabaseLockedByAnotherWriterWaitsTheLockTimeOut) {
+    TPSQLConnection state(nullptr);
+    TStringList params;
+    params.Add("DriverName=sqlite");
+    params.Add("HostName=(local)");
+    params.Add("Database=" + HostDatabase());
+    state.SetupConnection("Locked", params, false, 2000);
+    const std::uint32_t handle = THostReferences::Instance().Register<TXState>(state);
+    FRecord.UInt32(Off::State, handle);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(HostDatabase().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ExportOne());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500));
+    EXPECT_NE(TodaysLog().find("Lock request time out period exceeded."), std::string::npos) << TodaysLog();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    THostReferences::Instance().Unregister(handle);
 }
 
 } // namespace
