@@ -2,11 +2,13 @@
 
 #include "export/unit/LedrixLog.h"
 #include "export/unit/OpenFiles.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFile.h"
 
 #include <array>
+#include <cassert>
 
 namespace Ledrix {
 
@@ -121,6 +123,7 @@ std::string CustomerLineTail(const TExportVars& Rec) {
     for (const TCustomerField& field : kCustomerFields) {
         tail += LeftAligned(LineText(field.Text(Rec)), static_cast<int>(field.Width));
     }
+    assert(kHeadWidth + Utf8ToUtf32(tail).size() == kCustomerLineWidth);
     return tail;
 }
 
@@ -175,6 +178,7 @@ bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, std::
         Head = "ZEVO" + ZeroFilled("000000", std::to_string(Rec.HeadNumber())) + RecordType + "0042" + "000" +
                LeftAligned(LineText(Trim(Rec.HeadCode())), 3) + YearText(Rec.InvoiceDate()) +
                ZeroFilled("0000000000", Trim(account)) + "00" + "000";
+        assert(Utf8ToUtf32(Head).size() == kHeadWidth);
         return true;
     } catch (const Exception& E) {
         WriteLog("Error : Cannot write Ledrix common Data. - " + E.Message());

@@ -4,8 +4,10 @@
 #include "export/unit/LedrixLog.h"
 #include "framework/data/DataComponents.h"
 #include "framework/data/HostReferences.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +16,10 @@ namespace Ledrix {
 namespace {
 
 constexpr std::int64_t kMaxHundredths = 9'999'999'999;
+constexpr std::size_t kHeadWidth = 41;
+constexpr std::size_t kItemLineWidth = 124;
+// Line number, blanks, text, amount, sign, account.
+static_assert(kHeadWidth + 5 + 4 + 53 + 10 + 1 + 10 == kItemLineWidth);
 
 std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
     return RightChars(Zeros + Value, static_cast<int>(Zeros.size()));
@@ -84,6 +90,7 @@ std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amoun
     } else {
         tail += ZeroFilled("0000000000", std::to_string(Account));
     }
+    assert(Utf8ToUtf32(tail).size() == kItemLineWidth - kHeadWidth);
     return tail;
 }
 
