@@ -254,7 +254,7 @@ void TPSQLConnection::RollBack() {
 }
 
 void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const TStrings& Params,
-                                      bool ReadOnly, int /*ALockTimeOut*/) {
+                                      bool ReadOnly, int ALockTimeOut) {
     SetWriteable(!ReadOnly);
     TStrings& target = FSQLConnection->Params();
     for (int i = 0; i < Params.Count(); ++i) {
@@ -268,6 +268,12 @@ void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const 
         const std::string value = Params.ValueFromIndex(i);
         target.SetValues(name, IsBracketedName(name) ? TString::StripBrackets(value) : value);
     }
+    // A read-only state opens its database read-only, so one the process may only read serves.
+    if (ReadOnly)
+        target.SetValues("ReadOnly", "True");
+    // Lock waits while connecting, before the connection defaults are set, last as long as after.
+    if (ALockTimeOut > 0)
+        target.SetValues("LockTimeOut", std::to_string(ALockTimeOut));
     if (VendorRelease > 0 && SameText(FSQLConnection->DriverName(), "odbc") &&
         target.IndexOfName("OdbcDriver") < 0)
         target.SetValues("OdbcDriver", "SQL Server Native Client " + std::to_string(VendorRelease) + ".0");
