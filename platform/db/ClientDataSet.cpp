@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/db/DbText.h"
 #include "platform/rtl/Exception.h"
 
 namespace {
@@ -49,14 +50,38 @@ void TClientDataSet::CreateDataSet() {
     FCreating = false;
 }
 
+void TClientDataSet::CloneCursor(TClientDataSet& ASource) {
+    ASource.CheckActive();
+    ASource.CheckBrowseMode();
+    Close();
+    FFilter.clear();
+    FFiltered = false;
+    FIndexName.clear();
+    FIndexFieldNames.clear();
+    FCloneOf = ASource.FData;
+    try {
+        Open();
+    } catch (...) {
+        FCloneOf.reset();
+        throw;
+    }
+    FCloneOf.reset();
+}
+
 void TClientDataSet::LoadPacket(TDataPacket APacket) {
-    FDescriptions = std::move(APacket.Fields);
-    FReadOnly = APacket.ReadOnly;
-    FRows.clear();
-    FRows.reserve(APacket.Rows.size());
+    FData->Descriptions = std::move(APacket.Fields);
+    FData->ReadOnly = APacket.ReadOnly;
+    FData->Rows.clear();
+    FData->Rows.reserve(APacket.Rows.size());
     for (std::vector<Variant>& values : APacket.Rows)
-        FRows.push_back({std::move(values), {}, TUpdateStatus::usUnmodified});
-    FDeleted.clear();
+        FData->Rows.push_back(
+            std::make_shared<TRow>(TRow{std::move(values), {}, TUpdateStatus::usUnmodified}));
+    FData->Deleted.clear();
+    Changed();
+}
+
+bool TClientDataSet::ReadsFilteredRow() const {
+    return FFilterRow != nullptr;
 }
 
 void TClientDataSet::FetchFieldDefs() {
@@ -68,43 +93,62 @@ void TClientDataSet::FetchFieldDefs() {
 }
 
 void TClientDataSet::InternalOpen() {
-    TDataPacket packet;
-    if (FCreating) {
-        for (const TFieldDef& def : FFieldDefs)
-            packet.Fields.push_back(
-                {def.Name, def.DataType, def.Size, {TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere}});
+    if (FCloneOf) {
+        FData = FCloneOf;
     } else {
-        if (FProvider == nullptr)
-            DatabaseError("Missing data provider or data packet");
-        packet = FProvider->GetRecords();
+        TDataPacket packet;
+        if (FCreating) {
+            for (const TFieldDef& def : FFieldDefs)
+                packet.Fields.push_back({def.Name,
+                                         def.DataType,
+                                         def.Size,
+                                         {TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere}});
+        } else {
+            if (FProvider == nullptr)
+                DatabaseError("Missing data provider or data packet");
+            packet = FProvider->GetRecords();
+        }
+        FData = std::make_shared<TData>();
+        LoadPacket(std::move(packet));
     }
-    LoadPacket(std::move(packet));
-    for (size_t i = 0; i < FDescriptions.size(); ++i) {
-        const TFieldDescription& description = FDescriptions[i];
+    for (size_t i = 0; i < FData->Descriptions.size(); ++i) {
+        const TFieldDescription& description = FData->Descriptions[i];
         AddField(description.Name, description.DataType, description.Size);
         Fields()[static_cast<int>(i)].ProviderFlags = description.ProviderFlags;
     }
+    FFilterExpression.reset();
+    if (FFiltered) {
+        auto expression = std::make_unique<TFilterExpression>(FFilter);
+        expression->Bind(Fields());
+        FFilterExpression = std::move(expression);
+    }
     FCurrent = -1;
     FState = TDataSetState::dsBrowse;
+    FView.clear();
+    BuildView();
+    FCurrent = -1;
 }
 
 void TClientDataSet::InternalClose() {
-    FRows.clear();
-    FDeleted.clear();
+    FView.clear();
+    FData.reset();
     FEditBackup.clear();
+    FFilterExpression.reset();
     FCurrent = -1;
     FState = TDataSetState::dsInactive;
 }
 
 bool TClientDataSet::InternalGoto(int recNo) {
-    if (recNo < 0 || recNo >= static_cast<int>(FRows.size()))
+    SyncView();
+    if (recNo < 0 || recNo >= static_cast<int>(FView.size()))
         return false;
     FCurrent = recNo;
     return true;
 }
 
 int TClientDataSet::InternalRecordCount() {
-    return static_cast<int>(FRows.size());
+    SyncView();
+    return static_cast<int>(FView.size());
 }
 
 void TClientDataSet::MoveTo(int AIndex) {
@@ -112,12 +156,103 @@ void TClientDataSet::MoveTo(int AIndex) {
     SetCurrentRecord(AIndex);
 }
 
+void TClientDataSet::SyncView() {
+    if (FData && FViewVersion != FData->Version)
+        BuildView();
+}
+
+bool TClientDataSet::Accepts(const TRowPtr& ARow) {
+    if (!FFiltered)
+        return true;
+    if (FFilterExpression && !FFilterExpression->Matches([&ARow](int AIndex) {
+            return ARow->Values.at(static_cast<size_t>(AIndex));
+        }))
+        return false;
+    if (!OnFilterRecord)
+        return true;
+    bool accept = true;
+    const TRow* previous = FFilterRow;
+    FFilterRow = ARow.get();
+    try {
+        OnFilterRecord(this, accept);
+    } catch (...) {
+        FFilterRow = previous;
+        throw;
+    }
+    FFilterRow = previous;
+    return accept;
+}
+
+TClientDataSet::TIndexKey TClientDataSet::KeyOf(const std::string& AFields, bool ACaseInsensitive) const {
+    TIndexKey key;
+    key.CaseInsensitive = ACaseInsensitive;
+    for (size_t pos = 0; pos < AFields.size();)
+        key.Fields.push_back(FieldByName(ExtractFieldName(AFields, pos)).Index());
+    return key;
+}
+
+int TClientDataSet::CompareKeys(const TIndexKey& AKey, const TRow& A, const TRow& B) {
+    for (int field : AKey.Fields) {
+        const auto index = static_cast<size_t>(field);
+        const int order = CompareValues(A.Values.at(index), B.Values.at(index), AKey.CaseInsensitive);
+        if (order != 0)
+            return order;
+    }
+    return 0;
+}
+
+TClientDataSet::TIndexKey TClientDataSet::ActiveKey() const {
+    if (!FIndexName.empty()) {
+        for (const TIndexDef& index : FData->Indexes) {
+            if (dbtext::SameText(index.Name, FIndexName))
+                return KeyOf(index.Fields, index.Options.Contains(TIndexOption::ixCaseInsensitive));
+        }
+        DatabaseError("Index '" + FIndexName + "' not found");
+    }
+    return KeyOf(FIndexFieldNames, false);
+}
+
+void TClientDataSet::BuildView() {
+    const TRowPtr current = FCurrent >= 0 && FCurrent < static_cast<int>(FView.size())
+                                ? FView[static_cast<size_t>(FCurrent)]
+                                : nullptr;
+    const TIndexKey key = ActiveKey();
+    std::vector<TRowPtr> view;
+    view.reserve(FData->Rows.size());
+    for (const TRowPtr& row : FData->Rows) {
+        if (Accepts(row))
+            view.push_back(row);
+    }
+    if (!key.Fields.empty())
+        std::stable_sort(view.begin(), view.end(),
+                         [&key](const TRowPtr& A, const TRowPtr& B) { return CompareKeys(key, *A, *B) < 0; });
+    const auto kept = std::find(view.begin(), view.end(), current);
+    const bool stays = current && kept != view.end();
+    if (current && !stays && FState != TDataSetState::dsBrowse)
+        return;
+    int position = -1;
+    if (stays)
+        position = static_cast<int>(kept - view.begin());
+    FView = std::move(view);
+    FViewVersion = FData->Version;
+    if (!stays && !FView.empty())
+        position = std::clamp(FCurrent, 0, static_cast<int>(FView.size()) - 1);
+    if (position != FCurrent && Active())
+        MoveTo(position);
+    else
+        FCurrent = position;
+}
+
 TClientDataSet::TRow& TClientDataSet::CurrentRow() {
-    return FRows.at(static_cast<size_t>(FCurrent));
+    SyncView();
+    return *FView.at(static_cast<size_t>(FCurrent));
 }
 
 const Variant& TClientDataSet::CurrentValue(int AIndex) {
-    if (FCurrent < 0 || FCurrent >= static_cast<int>(FRows.size()))
+    if (FFilterRow != nullptr)
+        return FFilterRow->Values.at(static_cast<size_t>(AIndex));
+    SyncView();
+    if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()))
         return NullValue();
     return CurrentRow().Values.at(static_cast<size_t>(AIndex));
 }
@@ -165,7 +300,7 @@ void TClientDataSet::SetFieldValue(int index, const Variant& value) {
 
 void TClientDataSet::CheckCanModify() const {
     CheckActive();
-    if (FReadOnly)
+    if (FData->ReadOnly)
         DatabaseError("Cannot modify a read-only dataset");
 }
 
@@ -180,16 +315,133 @@ void TClientDataSet::DoBeforeScroll() {
     TDataSet::DoBeforeScroll();
 }
 
-void TClientDataSet::BeginInsert(size_t APosition) {
+void TClientDataSet::SetFilter(const std::string& Value) {
+    if (Active() && FFiltered) {
+        CheckBrowseMode();
+        auto expression = std::make_unique<TFilterExpression>(Value);
+        expression->Bind(Fields());
+        FFilterExpression = std::move(expression);
+        FFilter = Value;
+        BuildView();
+        return;
+    }
+    FFilter = Value;
+}
+
+void TClientDataSet::SetFiltered(bool Value) {
+    if (Value == FFiltered)
+        return;
+    if (!Active()) {
+        FFiltered = Value;
+        return;
+    }
+    CheckBrowseMode();
+    std::unique_ptr<TFilterExpression> expression;
+    if (Value) {
+        expression = std::make_unique<TFilterExpression>(FFilter);
+        expression->Bind(Fields());
+    }
+    FFilterExpression = std::move(expression);
+    FFiltered = Value;
+    BuildView();
+}
+
+void TClientDataSet::AddIndex(const std::string& Name, const std::string& Fields, TIndexOptions Options) {
+    CheckBrowseMode();
+    for (const TIndexDef& index : FData->Indexes) {
+        if (dbtext::SameText(index.Name, Name))
+            DatabaseError("Index '" + Name + "' already exists");
+    }
+    const TIndexKey key = KeyOf(Fields, Options.Contains(TIndexOption::ixCaseInsensitive));
+    if (Options.Contains(TIndexOption::ixUnique)) {
+        std::vector<const TRow*> rows;
+        for (const TRowPtr& row : FData->Rows)
+            rows.push_back(row.get());
+        std::sort(rows.begin(), rows.end(),
+                  [&key](const TRow* A, const TRow* B) { return CompareKeys(key, *A, *B) < 0; });
+        for (size_t i = 1; i < rows.size(); ++i) {
+            if (CompareKeys(key, *rows[i - 1], *rows[i]) == 0)
+                DatabaseError("Key violation.");
+        }
+    }
+    FData->Indexes.push_back({Name, Fields, Options});
+}
+
+const std::vector<TIndexDef>& TClientDataSet::IndexDefs() const {
+    static const std::vector<TIndexDef> none;
+    return FData ? FData->Indexes : none;
+}
+
+void TClientDataSet::SetIndexName(const std::string& Value) {
+    if (Active())
+        CheckBrowseMode();
+    const std::string previousName = FIndexName;
+    const std::string previousFields = FIndexFieldNames;
+    FIndexName = Value;
+    FIndexFieldNames.clear();
+    if (!Active())
+        return;
+    try {
+        BuildView();
+    } catch (...) {
+        FIndexName = previousName;
+        FIndexFieldNames = previousFields;
+        throw;
+    }
+}
+
+void TClientDataSet::SetIndexFieldNames(const std::string& Value) {
+    if (Active())
+        CheckBrowseMode();
+    const std::string previousName = FIndexName;
+    const std::string previousFields = FIndexFieldNames;
+    FIndexFieldNames = Value;
+    FIndexName.clear();
+    if (!Active())
+        return;
+    try {
+        BuildView();
+    } catch (...) {
+        FIndexName = previousName;
+        FIndexFieldNames = previousFields;
+        throw;
+    }
+}
+
+void TClientDataSet::CheckUnique(const TRow& ARow) const {
+    for (const TIndexDef& index : FData->Indexes) {
+        if (!index.Options.Contains(TIndexOption::ixUnique))
+            continue;
+        const TIndexKey key = KeyOf(index.Fields, index.Options.Contains(TIndexOption::ixCaseInsensitive));
+        for (const TRowPtr& row : FData->Rows) {
+            if (row.get() != &ARow && CompareKeys(key, *row, ARow) == 0)
+                DatabaseError("Key violation.");
+        }
+    }
+}
+
+void TClientDataSet::RemoveRow(const TRowPtr& ARow) {
+    auto& rows = FData->Rows;
+    rows.erase(std::find(rows.begin(), rows.end(), ARow));
+    FView.erase(FView.begin() + FCurrent);
+    Changed();
+    FViewVersion = FData->Version;
+    MoveTo(std::min(FCurrent, static_cast<int>(FView.size()) - 1));
+}
+
+void TClientDataSet::BeginInsert(size_t AViewPosition, size_t ARowPosition) {
     CheckCanModify();
     CheckBrowseMode();
     DoBeforeInsert();
     DoBeforeScroll();
-    TRow row;
-    row.Values.assign(FDescriptions.size(), Null());
-    row.Status = TUpdateStatus::usInserted;
-    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(APosition), std::move(row));
-    MoveTo(static_cast<int>(APosition));
+    auto row = std::make_shared<TRow>();
+    row->Values.assign(FData->Descriptions.size(), Null());
+    row->Status = TUpdateStatus::usInserted;
+    FData->Rows.insert(FData->Rows.begin() + static_cast<std::ptrdiff_t>(ARowPosition), row);
+    FView.insert(FView.begin() + static_cast<std::ptrdiff_t>(AViewPosition), row);
+    Changed();
+    FViewVersion = FData->Version;
+    MoveTo(static_cast<int>(AViewPosition));
     FState = TDataSetState::dsInsert;
     DoOnNewRecord();
     DoAfterInsert();
@@ -197,18 +449,31 @@ void TClientDataSet::BeginInsert(size_t APosition) {
 }
 
 void TClientDataSet::Insert() {
-    BeginInsert(FCurrent < 0 ? 0 : static_cast<size_t>(FCurrent));
+    CheckCanModify();
+    CheckBrowseMode();
+    SyncView();
+    if (FCurrent < 0) {
+        BeginInsert(0, FData->Rows.size());
+        return;
+    }
+    const TRowPtr& current = FView[static_cast<size_t>(FCurrent)];
+    const auto at = std::find(FData->Rows.begin(), FData->Rows.end(), current) - FData->Rows.begin();
+    BeginInsert(static_cast<size_t>(FCurrent), static_cast<size_t>(at));
 }
 
 void TClientDataSet::Append() {
-    BeginInsert(FRows.size());
+    CheckCanModify();
+    CheckBrowseMode();
+    SyncView();
+    BeginInsert(FView.size(), FData->Rows.size());
 }
 
 void TClientDataSet::Edit() {
     CheckCanModify();
     if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
         return;
-    if (FRows.empty()) {
+    SyncView();
+    if (FView.empty()) {
         Insert();
         return;
     }
@@ -224,6 +489,7 @@ void TClientDataSet::Post() {
         DatabaseError("Dataset not in edit or insert mode");
     DoBeforePost();
     TRow& row = CurrentRow();
+    CheckUnique(row);
     if (FState == TDataSetState::dsEdit && row.Status == TUpdateStatus::usUnmodified &&
         row.Values != FEditBackup) {
         row.Original = std::move(FEditBackup);
@@ -231,6 +497,8 @@ void TClientDataSet::Post() {
     }
     FEditBackup.clear();
     FState = TDataSetState::dsBrowse;
+    Changed();
+    BuildView();
     DoAfterPost();
 }
 
@@ -239,13 +507,13 @@ void TClientDataSet::Cancel() {
         return;
     DoBeforeCancel();
     if (FState == TDataSetState::dsInsert) {
-        FRows.erase(FRows.begin() + FCurrent);
-        MoveTo(std::min(FCurrent, static_cast<int>(FRows.size()) - 1));
+        FState = TDataSetState::dsBrowse;
+        RemoveRow(FView.at(static_cast<size_t>(FCurrent)));
     } else {
         CurrentRow().Values = std::move(FEditBackup);
+        FState = TDataSetState::dsBrowse;
     }
     FEditBackup.clear();
-    FState = TDataSetState::dsBrowse;
     DoAfterCancel();
 }
 
@@ -255,7 +523,8 @@ void TClientDataSet::Delete() {
         Cancel();
         return;
     }
-    if (FRows.empty())
+    SyncView();
+    if (FView.empty())
         DatabaseError("Cannot perform this operation on an empty dataset");
     if (FState == TDataSetState::dsEdit) {
         CurrentRow().Values = std::move(FEditBackup);
@@ -264,15 +533,14 @@ void TClientDataSet::Delete() {
     }
     DoBeforeDelete();
     DoBeforeScroll();
-    TRow& row = CurrentRow();
-    if (row.Status != TUpdateStatus::usInserted) {
-        TRow deleted;
-        deleted.Values = row.Status == TUpdateStatus::usModified ? row.Original : row.Values;
-        deleted.Status = TUpdateStatus::usDeleted;
-        FDeleted.push_back(std::move(deleted));
+    const TRowPtr row = FView.at(static_cast<size_t>(FCurrent));
+    if (row->Status != TUpdateStatus::usInserted) {
+        auto deleted = std::make_shared<TRow>();
+        deleted->Values = row->Status == TUpdateStatus::usModified ? row->Original : row->Values;
+        deleted->Status = TUpdateStatus::usDeleted;
+        FData->Deleted.push_back(std::move(deleted));
     }
-    FRows.erase(FRows.begin() + FCurrent);
-    MoveTo(std::min(FCurrent, static_cast<int>(FRows.size()) - 1));
+    RemoveRow(row);
     DoAfterDelete();
     DoAfterScroll();
 }
@@ -285,13 +553,17 @@ void TClientDataSet::Refresh() {
         DatabaseError("Missing data provider or data packet");
     DoBeforeRefresh();
     LoadPacket(FProvider->GetRecords());
-    MoveTo(std::min(std::max(FCurrent, 0), static_cast<int>(FRows.size()) - 1));
+    const int position = FCurrent;
+    BuildView();
+    if (!FView.empty())
+        MoveTo(std::clamp(position, 0, static_cast<int>(FView.size()) - 1));
     DoAfterRefresh();
 }
 
 void TClientDataSet::SetRecNo(int ARecNo) {
     CheckActive();
-    if (ARecNo < 1 || ARecNo > static_cast<int>(FRows.size()))
+    SyncView();
+    if (ARecNo < 1 || ARecNo > static_cast<int>(FView.size()))
         DatabaseError("Record " + std::to_string(ARecNo) + " not found");
     DoBeforeScroll();
     MoveTo(ARecNo - 1);
@@ -299,23 +571,25 @@ void TClientDataSet::SetRecNo(int ARecNo) {
 }
 
 int TClientDataSet::ChangeCount() const {
-    const auto changed = std::count_if(FRows.begin(), FRows.end(), [](const TRow& row) {
-        return row.Status != TUpdateStatus::usUnmodified;
+    if (!FData)
+        return 0;
+    const auto changed = std::count_if(FData->Rows.begin(), FData->Rows.end(), [](const TRowPtr& row) {
+        return row->Status != TUpdateStatus::usUnmodified;
     });
-    return static_cast<int>(changed) + static_cast<int>(FDeleted.size());
+    return static_cast<int>(changed) + static_cast<int>(FData->Deleted.size());
 }
 
 TUpdateStatus TClientDataSet::UpdateStatus() const {
-    if (FCurrent < 0 || FCurrent >= static_cast<int>(FRows.size()))
+    if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()))
         return TUpdateStatus::usUnmodified;
-    return FRows[static_cast<size_t>(FCurrent)].Status;
+    return FView[static_cast<size_t>(FCurrent)]->Status;
 }
 
 Variant TClientDataSet::OldValue(int AIndex) const {
     CheckActive();
-    if (FCurrent < 0 || FCurrent >= static_cast<int>(FRows.size()))
+    if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()))
         return Null();
-    const TRow& row = FRows[static_cast<size_t>(FCurrent)];
+    const TRow& row = *FView[static_cast<size_t>(FCurrent)];
     const auto index = static_cast<size_t>(AIndex);
     switch (row.Status) {
     case TUpdateStatus::usInserted:
@@ -329,19 +603,19 @@ Variant TClientDataSet::OldValue(int AIndex) const {
 
 void TClientDataSet::MergeChangeLog() {
     CheckBrowseMode();
-    for (TRow& row : FRows) {
-        row.Status = TUpdateStatus::usUnmodified;
-        row.Original.clear();
+    for (const TRowPtr& row : FData->Rows) {
+        row->Status = TUpdateStatus::usUnmodified;
+        row->Original.clear();
     }
-    FDeleted.clear();
+    FData->Deleted.clear();
 }
 
 void TClientDataSet::CancelUpdates() {
     CheckActive();
     Cancel();
     const std::vector<TLogged> log = ChangeLog();
-    std::vector<bool> rowsToDrop(FRows.size(), false);
-    std::vector<bool> deletedToDrop(FDeleted.size(), false);
+    std::vector<bool> rowsToDrop(FData->Rows.size(), false);
+    std::vector<bool> deletedToDrop(FData->Deleted.size(), false);
     for (const TLogged& entry : log)
         Revert(entry, rowsToDrop, deletedToDrop);
     DropMarked(rowsToDrop, deletedToDrop);
@@ -349,14 +623,15 @@ void TClientDataSet::CancelUpdates() {
 
 std::vector<TClientDataSet::TLogged> TClientDataSet::ChangeLog() const {
     std::vector<TLogged> log;
-    for (size_t i = 0; i < FDeleted.size(); ++i)
+    const auto& rows = FData->Rows;
+    for (size_t i = 0; i < FData->Deleted.size(); ++i)
         log.push_back({TUpdateKind::ukDelete, i});
-    for (size_t i = 0; i < FRows.size(); ++i) {
-        if (FRows[i].Status == TUpdateStatus::usModified)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i]->Status == TUpdateStatus::usModified)
             log.push_back({TUpdateKind::ukModify, i});
     }
-    for (size_t i = 0; i < FRows.size(); ++i) {
-        if (FRows[i].Status == TUpdateStatus::usInserted)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i]->Status == TUpdateStatus::usInserted)
             log.push_back({TUpdateKind::ukInsert, i});
     }
     return log;
@@ -364,7 +639,7 @@ std::vector<TClientDataSet::TLogged> TClientDataSet::ChangeLog() const {
 
 TDelta TClientDataSet::BuildDelta(const std::vector<TLogged>& ALog) const {
     TDelta delta;
-    delta.Fields = FDescriptions;
+    delta.Fields = FData->Descriptions;
     for (size_t i = 0; i < delta.Fields.size(); ++i)
         delta.Fields[i].ProviderFlags = Fields()[static_cast<int>(i)].ProviderFlags;
     for (const TLogged& entry : ALog) {
@@ -372,15 +647,15 @@ TDelta TClientDataSet::BuildDelta(const std::vector<TLogged>& ALog) const {
         record.UpdateKind = entry.Kind;
         switch (entry.Kind) {
         case TUpdateKind::ukDelete:
-            record.OldValues = FDeleted[entry.Index].Values;
+            record.OldValues = FData->Deleted[entry.Index]->Values;
             break;
         case TUpdateKind::ukModify:
-            record.OldValues = FRows[entry.Index].Original;
-            record.NewValues = FRows[entry.Index].Values;
+            record.OldValues = FData->Rows[entry.Index]->Original;
+            record.NewValues = FData->Rows[entry.Index]->Values;
             break;
         case TUpdateKind::ukInsert:
-            record.NewValues = FRows[entry.Index].Values;
-            record.OldValues.assign(FDescriptions.size(), Null());
+            record.NewValues = FData->Rows[entry.Index]->Values;
+            record.OldValues.assign(FData->Descriptions.size(), Null());
             break;
         }
         delta.Records.push_back(std::move(record));
@@ -401,8 +676,8 @@ int TClientDataSet::ApplyUpdates(int MaxErrors) {
 }
 
 void TClientDataSet::SettleLog(const std::vector<TLogged>& ALog, const TResolveResult& AResult) {
-    std::vector<bool> rowsToDrop(FRows.size(), false);
-    std::vector<bool> deletedToDrop(FDeleted.size(), false);
+    std::vector<bool> rowsToDrop(FData->Rows.size(), false);
+    std::vector<bool> deletedToDrop(FData->Deleted.size(), false);
     bool reconciling = true;
     for (size_t i = 0; i < ALog.size(); ++i) {
         const TLogged& entry = ALog[i];
@@ -410,8 +685,8 @@ void TClientDataSet::SettleLog(const std::vector<TLogged>& ALog, const TResolveR
             if (entry.Kind == TUpdateKind::ukDelete) {
                 deletedToDrop[entry.Index] = true;
             } else {
-                FRows[entry.Index].Status = TUpdateStatus::usUnmodified;
-                FRows[entry.Index].Original.clear();
+                FData->Rows[entry.Index]->Status = TUpdateStatus::usUnmodified;
+                FData->Rows[entry.Index]->Original.clear();
             }
         } else if (AResult.Outcomes[i] == TResolveOutcome::roFailed && reconciling) {
             TReconcileAction action = TReconcileAction::raSkip;
@@ -429,14 +704,14 @@ void TClientDataSet::Revert(const TLogged& AEntry, std::vector<bool>& ARowsToDro
                             std::vector<bool>& ADeletedToDrop) {
     switch (AEntry.Kind) {
     case TUpdateKind::ukDelete: {
-        TRow restored{FDeleted[AEntry.Index].Values, {}, TUpdateStatus::usUnmodified};
-        FRows.push_back(std::move(restored));
+        FData->Rows.push_back(std::make_shared<TRow>(
+            TRow{FData->Deleted[AEntry.Index]->Values, {}, TUpdateStatus::usUnmodified}));
         ARowsToDrop.push_back(false);
         ADeletedToDrop[AEntry.Index] = true;
         break;
     }
     case TUpdateKind::ukModify: {
-        TRow& row = FRows[AEntry.Index];
+        TRow& row = *FData->Rows[AEntry.Index];
         row.Values = std::move(row.Original);
         row.Original.clear();
         row.Status = TUpdateStatus::usUnmodified;
@@ -450,25 +725,20 @@ void TClientDataSet::Revert(const TLogged& AEntry, std::vector<bool>& ARowsToDro
 
 void TClientDataSet::DropMarked(const std::vector<bool>& ARowsToDrop,
                                 const std::vector<bool>& ADeletedToDrop) {
-    std::vector<TRow> rows;
-    int current = -1;
-    for (size_t i = 0; i < FRows.size(); ++i) {
-        if (ARowsToDrop[i])
-            continue;
-        if (static_cast<int>(i) <= FCurrent)
-            current = static_cast<int>(rows.size());
-        rows.push_back(std::move(FRows[i]));
+    std::vector<TRowPtr> rows;
+    for (size_t i = 0; i < FData->Rows.size(); ++i) {
+        if (!ARowsToDrop[i])
+            rows.push_back(std::move(FData->Rows[i]));
     }
-    FRows = std::move(rows);
-    std::vector<TRow> deleted;
-    for (size_t i = 0; i < FDeleted.size(); ++i) {
+    FData->Rows = std::move(rows);
+    std::vector<TRowPtr> deleted;
+    for (size_t i = 0; i < FData->Deleted.size(); ++i) {
         if (!ADeletedToDrop[i])
-            deleted.push_back(std::move(FDeleted[i]));
+            deleted.push_back(std::move(FData->Deleted[i]));
     }
-    FDeleted = std::move(deleted);
-    if (current < 0 && !FRows.empty())
-        current = 0;
-    MoveTo(current);
+    FData->Deleted = std::move(deleted);
+    Changed();
+    BuildView();
 }
 
 #define CORVANE_CLIENT_EVENT(Method, Handler)                                                                \

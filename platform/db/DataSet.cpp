@@ -50,6 +50,8 @@ bool TField::IsNull() const {
 // The typed readers of a dataset give 0, the empty text and so on for Null, so the common
 // types read without a separate Null test.
 bool TField::HasRow() const {
+    if (FDataSet->ReadsFilteredRow())
+        return true;
     FDataSet->CheckActive();
     return !FDataSet->IsEmpty();
 }
@@ -229,6 +231,70 @@ TField& TDataSet::FieldByName(const std::string& name) const {
     if (field == nullptr)
         DatabaseError("Field '" + name + "' not found");
     return *field;
+}
+
+int TDataSet::FindRecord(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                         TLocateOptions Options) {
+    std::vector<int> indexes;
+    for (size_t pos = 0; pos < KeyFields.size();)
+        indexes.push_back(FieldByName(ExtractFieldName(KeyFields, pos)).Index());
+    if (indexes.size() != KeyValues.size())
+        DatabaseError("Locate needs one value for each of the fields " + KeyFields);
+    const int start = FRecNo;
+    int found = -1;
+    try {
+        for (int recNo = 0; found < 0 && InternalGoto(recNo); ++recNo) {
+            bool matches = true;
+            for (size_t i = 0; matches && i < indexes.size(); ++i) {
+                const Variant value = FieldIsNull(indexes[i]) ? Null() : FieldValue(indexes[i]);
+                matches = MatchesKey(value, KeyValues[i], Options);
+            }
+            if (matches)
+                found = recNo;
+        }
+    } catch (...) {
+        InternalGoto(start);
+        throw;
+    }
+    InternalGoto(start);
+    return found;
+}
+
+bool TDataSet::Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                      TLocateOptions Options) {
+    CheckBrowseMode();
+    const int found = FindRecord(KeyFields, KeyValues, Options);
+    if (found < 0)
+        return false;
+    DoBeforeScroll();
+    InternalGoto(found);
+    FRecNo = found;
+    FBof = FEof = false;
+    DoAfterScroll();
+    return true;
+}
+
+bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValue, TLocateOptions Options) {
+    return Locate(KeyFields, std::vector<Variant>{KeyValue}, Options);
+}
+
+Variant TDataSet::Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                         const std::string& ResultField) {
+    CheckBrowseMode();
+    const int result = FieldByName(ResultField).Index();
+    const int found = FindRecord(KeyFields, KeyValues, {});
+    if (found < 0)
+        return Null();
+    const int start = FRecNo;
+    InternalGoto(found);
+    const Variant value = FieldIsNull(result) ? Null() : FieldValue(result);
+    InternalGoto(start);
+    return value;
+}
+
+Variant TDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValue,
+                         const std::string& ResultField) {
+    return Lookup(KeyFields, std::vector<Variant>{KeyValue}, ResultField);
 }
 
 void TDataSet::SetFieldValue(int, const Variant&) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/DbValues.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Currency.h"
@@ -118,6 +119,29 @@ public:
     // Raises EDatabaseError "<Name>: Field '<name>' not found".
     TField& FieldByName(const std::string& name) const;
 
+    // Makes the first row (from the first) whose KeyFields (";"-separated) match KeyValues, one
+    // value per field, current, and answers whether there was one; without one the current row
+    // stays. A pending change is posted first; the scroll events run only for the move.
+    bool Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                TLocateOptions Options = {});
+    bool Locate(const std::string& KeyFields, const Variant& KeyValue, TLocateOptions Options = {});
+    // The value of ResultField in the first row whose KeyFields equal KeyValues (as Locate
+    // without options); Null when there is none. The current row does not move.
+    Variant Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                   const std::string& ResultField);
+    Variant Lookup(const std::string& KeyFields, const Variant& KeyValue, const std::string& ResultField);
+
+    // Controls that show the dataset stop following it until as many EnableControls as
+    // DisableControls were called; the dataset itself works on.
+    void DisableControls() { ++FDisableCount; }
+    void EnableControls() {
+        if (FDisableCount > 0)
+            --FDisableCount;
+    }
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+    // Posts a pending change; the base only checks that the dataset is open.
+    virtual void CheckBrowseMode() { CheckActive(); }
+
     TDataSetNotifyEvent BeforeOpen;
     TDataSetNotifyEvent AfterOpen;
     TDataSetNotifyEvent BeforeClose;
@@ -156,6 +180,8 @@ protected:
     virtual int InternalRecordCount() = 0;
 
     void AddField(const std::string& fieldName, TFieldType dataType, int size);
+    // True while the fields read a row that is being filtered rather than the current one.
+    virtual bool ReadsFilteredRow() const { return false; }
     // Makes record `recNo` (from 0; -1 for none) current without scrolling: for descendants whose
     // rows change under the cursor.
     void SetCurrentRecord(int recNo);
@@ -174,6 +200,10 @@ protected:
 private:
     friend class TField;
 
+    // The record (from 0) whose KeyFields match, or -1; the current record is restored.
+    int FindRecord(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                   TLocateOptions Options);
+
     TFields FFields;
     // The fields of the last open, reused by the next when they match.
     std::vector<std::unique_ptr<TField>> FSpareFields;
@@ -181,6 +211,7 @@ private:
     bool FEof = true;
     bool FBof = true;
     int FRecNo = -1;
+    int FDisableCount = 0;
 };
 
 // The next name of a ";"-separated list of field names, from position Pos (0-based) on, trimmed;
