@@ -54,6 +54,7 @@ void TClientDataSet::CloneCursor(TClientDataSet& ASource) {
     ASource.CheckActive();
     ASource.CheckBrowseMode();
     Close();
+    FFieldDefs = ASource.FFieldDefs;
     FFilter.clear();
     FFiltered = false;
     FIndexName.clear();
@@ -71,11 +72,18 @@ void TClientDataSet::CloneCursor(TClientDataSet& ASource) {
 void TClientDataSet::LoadPacket(TDataPacket APacket) {
     FData->Descriptions = std::move(APacket.Fields);
     FData->ReadOnly = APacket.ReadOnly;
+    FData->Width =
+        FData->Descriptions.size() +
+        static_cast<size_t>(std::count_if(FFieldDefs.begin(), FFieldDefs.end(), [](const TFieldDef& ADef) {
+            return ADef.FieldKind == TFieldKind::fkInternalCalc;
+        }));
     FData->Rows.clear();
     FData->Rows.reserve(APacket.Rows.size());
-    for (std::vector<Variant>& values : APacket.Rows)
+    for (std::vector<Variant>& values : APacket.Rows) {
+        values.resize(FData->Width, Null());
         FData->Rows.push_back(
-            std::make_shared<TRow>(TRow{std::move(values), {}, TUpdateStatus::usUnmodified}));
+            std::make_shared<TRow>(TRow{std::move(values), {}, TUpdateStatus::usUnmodified, 0}));
+    }
     FData->Deleted.clear();
     Changed();
 }
@@ -99,10 +107,11 @@ void TClientDataSet::InternalOpen() {
         TDataPacket packet;
         if (FCreating) {
             for (const TFieldDef& def : FFieldDefs)
-                packet.Fields.push_back({def.Name,
-                                         def.DataType,
-                                         def.Size,
-                                         {TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere}});
+                if (def.FieldKind == TFieldKind::fkData)
+                    packet.Fields.push_back({def.Name,
+                                             def.DataType,
+                                             def.Size,
+                                             {TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere}});
         } else {
             if (FProvider == nullptr)
                 DatabaseError("Missing data provider or data packet");
@@ -111,11 +120,7 @@ void TClientDataSet::InternalOpen() {
         FData = std::make_shared<TData>();
         LoadPacket(std::move(packet));
     }
-    for (size_t i = 0; i < FData->Descriptions.size(); ++i) {
-        const TFieldDescription& description = FData->Descriptions[i];
-        AddField(description.Name, description.DataType, description.Size);
-        Fields()[static_cast<int>(i)].ProviderFlags = description.ProviderFlags;
-    }
+    AddFields();
     FFilterExpression.reset();
     if (FFiltered) {
         auto expression = std::make_unique<TFilterExpression>(FFilter);
@@ -129,7 +134,96 @@ void TClientDataSet::InternalOpen() {
     FCurrent = -1;
 }
 
+void TClientDataSet::AddFields() {
+    for (const TFieldDescription& description : FData->Descriptions) {
+        const auto def =
+            std::find_if(FFieldDefs.begin(), FFieldDefs.end(), [&description](const TFieldDef& ADef) {
+                return ADef.FieldKind == TFieldKind::fkData && dbtext::SameText(ADef.Name, description.Name);
+            });
+        TFieldDef field = def != FFieldDefs.end() ? *def : TFieldDef{};
+        field.Name = description.Name;
+        field.DataType = description.DataType;
+        field.Size = description.Size;
+        AddField(field).ProviderFlags = description.ProviderFlags;
+    }
+    for (const TFieldDef& def : FFieldDefs) {
+        if (def.FieldKind == TFieldKind::fkInternalCalc)
+            AddField(def);
+    }
+    if (static_cast<size_t>(FieldCount()) != FData->Width)
+        DatabaseError("The internally calculated fields differ from those of the rows");
+    FCalcFirst = FieldCount();
+    for (const TFieldDef& def : FFieldDefs) {
+        if (def.FieldKind == TFieldKind::fkCalculated || def.FieldKind == TFieldKind::fkLookup)
+            AddField(def);
+    }
+    FCalcValues.assign(static_cast<size_t>(FieldCount() - FCalcFirst), Null());
+    FCalcRow.reset();
+}
+
+void TClientDataSet::CalculateFields() {
+    if (FCalcValues.empty() || FCalculating)
+        return;
+    const TRowPtr row = FCurrent >= 0 && FCurrent < static_cast<int>(FView.size())
+                            ? FView[static_cast<size_t>(FCurrent)]
+                            : nullptr;
+    if (row == FCalcRow && (!row || row->Stamp == FCalcStamp))
+        return;
+    FCalcValues.assign(FCalcValues.size(), Null());
+    FCalcRow = row;
+    FCalcStamp = row ? row->Stamp : 0;
+    if (!row)
+        return;
+    FCalculating = true;
+    try {
+        for (int i = FCalcFirst; i < FieldCount(); ++i) {
+            const TField& field = Fields()[i];
+            if (field.FieldKind() != TFieldKind::fkLookup || field.LookupDataSet == nullptr)
+                continue;
+            std::vector<Variant> keys;
+            bool complete = true;
+            for (size_t pos = 0; pos < field.KeyFields.size();) {
+                const TField& key = FieldByName(ExtractFieldName(field.KeyFields, pos));
+                keys.push_back(key.AsVariant());
+                complete = complete && !keys.back().IsNull();
+            }
+            if (complete && field.LookupDataSet->Active())
+                FCalcValues[static_cast<size_t>(i - FCalcFirst)] =
+                    field.LookupDataSet->Lookup(field.LookupKeyFields, keys, field.LookupResultField);
+        }
+        DoOnCalcFields();
+    } catch (...) {
+        FCalculating = false;
+        throw;
+    }
+    FCalculating = false;
+}
+
+void TClientDataSet::DoOnCalcFields() {
+    if (OnCalcFields)
+        OnCalcFields(this);
+}
+
+void TClientDataSet::DoAfterOpen() {
+    CalculateFields();
+    TDataSet::DoAfterOpen();
+}
+
+void TClientDataSet::DoAfterScroll() {
+    CalculateFields();
+    TDataSet::DoAfterScroll();
+}
+
+void TClientDataSet::CheckRequired(const TRow& ARow) const {
+    for (size_t i = 0; i < FData->Descriptions.size(); ++i) {
+        const TField& field = Fields()[static_cast<int>(i)];
+        if (field.Required && IsNullValue(ARow.Values[i]))
+            DatabaseError("Field '" + field.FieldName() + "' must have a value");
+    }
+}
+
 void TClientDataSet::InternalClose() {
+    FCalcRow.reset();
     FView.clear();
     FData.reset();
     FEditBackup.clear();
@@ -249,6 +343,13 @@ TClientDataSet::TRow& TClientDataSet::CurrentRow() {
 }
 
 const Variant& TClientDataSet::CurrentValue(int AIndex) {
+    if (AIndex >= FCalcFirst) {
+        if (FFilterRow == nullptr) {
+            SyncView();
+            CalculateFields();
+        }
+        return FFilterRow == nullptr ? FCalcValues.at(static_cast<size_t>(AIndex - FCalcFirst)) : NullValue();
+    }
     if (FFilterRow != nullptr)
         return FFilterRow->Values.at(static_cast<size_t>(AIndex));
     SyncView();
@@ -292,10 +393,21 @@ Variant TClientDataSet::FieldValue(int index) {
 }
 
 void TClientDataSet::SetFieldValue(int index, const Variant& value) {
+    if (FCalculating && Fields()[index].FieldKind() != TFieldKind::fkData) {
+        // Computed values never make the row's calculation stale.
+        const Variant stored = value.IsEmpty() ? Null() : value;
+        if (index >= FCalcFirst)
+            FCalcValues.at(static_cast<size_t>(index - FCalcFirst)) = stored;
+        else
+            FCalcRow->Values.at(static_cast<size_t>(index)) = stored;
+        return;
+    }
     CheckCanModify();
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         DatabaseError("Dataset not in edit or insert mode");
-    CurrentRow().Values.at(static_cast<size_t>(index)) = value.IsEmpty() ? Null() : value;
+    TRow& row = CurrentRow();
+    row.Values.at(static_cast<size_t>(index)) = value.IsEmpty() ? Null() : value;
+    ++row.Stamp;
 }
 
 void TClientDataSet::CheckCanModify() const {
@@ -435,7 +547,7 @@ void TClientDataSet::BeginInsert(size_t AViewPosition, size_t ARowPosition) {
     DoBeforeInsert();
     DoBeforeScroll();
     auto row = std::make_shared<TRow>();
-    row->Values.assign(FData->Descriptions.size(), Null());
+    row->Values.assign(FData->Width, Null());
     row->Status = TUpdateStatus::usInserted;
     FData->Rows.insert(FData->Rows.begin() + static_cast<std::ptrdiff_t>(ARowPosition), row);
     FView.insert(FView.begin() + static_cast<std::ptrdiff_t>(AViewPosition), row);
@@ -489,6 +601,7 @@ void TClientDataSet::Post() {
         DatabaseError("Dataset not in edit or insert mode");
     DoBeforePost();
     TRow& row = CurrentRow();
+    CheckRequired(row);
     CheckUnique(row);
     if (FState == TDataSetState::dsEdit && row.Status == TUpdateStatus::usUnmodified &&
         row.Values != FEditBackup) {
@@ -497,8 +610,10 @@ void TClientDataSet::Post() {
     }
     FEditBackup.clear();
     FState = TDataSetState::dsBrowse;
+    ++row.Stamp;
     Changed();
     BuildView();
+    CalculateFields();
     DoAfterPost();
 }
 
@@ -510,7 +625,9 @@ void TClientDataSet::Cancel() {
         FState = TDataSetState::dsBrowse;
         RemoveRow(FView.at(static_cast<size_t>(FCurrent)));
     } else {
-        CurrentRow().Values = std::move(FEditBackup);
+        TRow& row = CurrentRow();
+        row.Values = std::move(FEditBackup);
+        ++row.Stamp;
         FState = TDataSetState::dsBrowse;
     }
     FEditBackup.clear();
@@ -640,6 +757,10 @@ std::vector<TClientDataSet::TLogged> TClientDataSet::ChangeLog() const {
 TDelta TClientDataSet::BuildDelta(const std::vector<TLogged>& ALog) const {
     TDelta delta;
     delta.Fields = FData->Descriptions;
+    const auto dataValues = [this](const std::vector<Variant>& AValues) {
+        return std::vector<Variant>(
+            AValues.begin(), AValues.begin() + static_cast<std::ptrdiff_t>(FData->Descriptions.size()));
+    };
     for (size_t i = 0; i < delta.Fields.size(); ++i)
         delta.Fields[i].ProviderFlags = Fields()[static_cast<int>(i)].ProviderFlags;
     for (const TLogged& entry : ALog) {
@@ -647,14 +768,14 @@ TDelta TClientDataSet::BuildDelta(const std::vector<TLogged>& ALog) const {
         record.UpdateKind = entry.Kind;
         switch (entry.Kind) {
         case TUpdateKind::ukDelete:
-            record.OldValues = FData->Deleted[entry.Index]->Values;
+            record.OldValues = dataValues(FData->Deleted[entry.Index]->Values);
             break;
         case TUpdateKind::ukModify:
-            record.OldValues = FData->Rows[entry.Index]->Original;
-            record.NewValues = FData->Rows[entry.Index]->Values;
+            record.OldValues = dataValues(FData->Rows[entry.Index]->Original);
+            record.NewValues = dataValues(FData->Rows[entry.Index]->Values);
             break;
         case TUpdateKind::ukInsert:
-            record.NewValues = FData->Rows[entry.Index]->Values;
+            record.NewValues = dataValues(FData->Rows[entry.Index]->Values);
             record.OldValues.assign(FData->Descriptions.size(), Null());
             break;
         }
@@ -715,6 +836,7 @@ void TClientDataSet::Revert(const TLogged& AEntry, std::vector<bool>& ARowsToDro
         row.Values = std::move(row.Original);
         row.Original.clear();
         row.Status = TUpdateStatus::usUnmodified;
+        ++row.Stamp;
         break;
     }
     case TUpdateKind::ukInsert:

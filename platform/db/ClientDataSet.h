@@ -42,12 +42,6 @@ struct TIndexDef {
 
 using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
 
-struct TFieldDef {
-    std::string Name;
-    TFieldType DataType = ftUnknown;
-    int Size = 0;
-};
-
 class TClientDataSet : public TDataSet {
 public:
     explicit TClientDataSet(TComponent* AOwner = nullptr);
@@ -56,7 +50,11 @@ public:
 
     TDataSetProvider* Provider() const { return FProvider; }
     void SetProvider(TDataSetProvider* Value);
-    // The fields CreateDataSet opens with.
+    // The fields the dataset opens with. CreateDataSet makes the data fields of its data
+    // definitions; rows from the provider keep the provider's data fields, each taking what a
+    // definition of its name says (Required, Currency, Precision, FieldClass). Then come the
+    // internally calculated fields, kept with the rows, and the calculated and lookup ones,
+    // computed whenever a row becomes current or is posted (OnCalcFields).
     std::vector<TFieldDef>& FieldDefs() { return FFieldDefs; }
     // Opens the dataset empty with FieldDefs, without a provider's rows.
     void CreateDataSet();
@@ -64,8 +62,9 @@ public:
     // without a provider.
     void FetchFieldDefs();
 
-    // Opens this dataset as a second cursor over ASource's rows (ASource must be open), with no
-    // filter and no index of its own. Changes through either cursor are the other's too.
+    // Opens this dataset as a second cursor over ASource's rows (ASource must be open), with
+    // its field definitions but no filter, index or events of its own. Changes through either cursor are the
+    // other's too.
     void CloneCursor(TClientDataSet& ASource);
 
     // Filtering: the rows OnFilterRecord accepts and Filter passes (TFilterExpression). A bad
@@ -135,6 +134,8 @@ public:
     TDataSetNotifyEvent BeforeRefresh;
     TDataSetNotifyEvent AfterRefresh;
     TDataSetNotifyEvent OnNewRecord;
+    // Sets the calculated fields of the current row; the lookup fields are set before it runs.
+    TDataSetNotifyEvent OnCalcFields;
 
     bool FieldIsNull(int index) override;
     int64_t FieldAsInt64(int index) override;
@@ -152,9 +153,14 @@ protected:
     int InternalRecordCount() override;
     void Notification(TComponent* AComponent, TOperation operation) override;
     bool ReadsFilteredRow() const override;
+    bool CalculatingFields() const override { return FCalculating; }
 
     // Scrolling posts a pending change first.
     void DoBeforeScroll() override;
+    // The row that became current, or was posted, has its fields calculated first.
+    void DoAfterOpen() override;
+    void DoAfterScroll() override;
+    virtual void DoOnCalcFields();
     virtual void DoBeforeInsert();
     virtual void DoAfterInsert();
     virtual void DoBeforeEdit();
@@ -175,6 +181,8 @@ private:
         // The values before the first logged edit; empty for unmodified and inserted rows.
         std::vector<Variant> Original;
         TUpdateStatus Status = TUpdateStatus::usUnmodified;
+        // Changes with every value set, so that calculated fields know when to follow.
+        unsigned Stamp = 0;
     };
     using TRowPtr = std::shared_ptr<TRow>;
     // What a dataset shares with its clones. Version changes with every change of the rows, so
@@ -185,6 +193,8 @@ private:
         std::vector<TRowPtr> Rows;
         std::vector<TRowPtr> Deleted;
         std::vector<TIndexDef> Indexes;
+        // The values a row keeps: the data fields', then the internally calculated ones'.
+        size_t Width = 0;
         bool ReadOnly = false;
         unsigned Version = 0;
     };
@@ -219,6 +229,10 @@ private:
     // Raises "Key violation." when ARow shares the key of a unique index with another row.
     void CheckUnique(const TRow& ARow) const;
     void RemoveRow(const TRowPtr& ARow);
+    void AddFields();
+    // Computes the calculated and lookup fields of the current row unless they are up to date.
+    void CalculateFields();
+    void CheckRequired(const TRow& ARow) const;
     std::vector<TLogged> ChangeLog() const;
     TDelta BuildDelta(const std::vector<TLogged>& ALog) const;
     // Settles the log after the provider's answer: written changes leave it, failed ones are
@@ -248,4 +262,11 @@ private:
     const TRow* FFilterRow = nullptr;
     std::string FIndexName;
     std::string FIndexFieldNames;
+    // The index of the first calculated or lookup field; their values for FCalcRow as it was at
+    // FCalcStamp.
+    int FCalcFirst = 0;
+    std::vector<Variant> FCalcValues;
+    TRowPtr FCalcRow;
+    unsigned FCalcStamp = 0;
+    bool FCalculating = false;
 };

@@ -7,6 +7,16 @@
 TField::TField(TDataSet* dataSet, int index, std::string fieldName, TFieldType dataType, int size)
     : FDataSet(dataSet), FIndex(index), FFieldName(std::move(fieldName)), FDataType(dataType), FSize(size) {}
 
+TField::TField(TDataSet* dataSet, int index, const TFieldDef& def)
+    : Required(def.Required), Currency_(def.Currency_), Precision(def.Precision), KeyFields(def.KeyFields),
+      LookupDataSet(def.LookupDataSet), LookupKeyFields(def.LookupKeyFields),
+      LookupResultField(def.LookupResultField), FDataSet(dataSet), FIndex(index), FFieldName(def.Name),
+      FDataType(def.DataType), FSize(def.Size), FFieldKind(def.FieldKind) {}
+
+bool TField::CanModify() const {
+    return FFieldKind == TFieldKind::fkData && FDataSet->Active();
+}
+
 namespace {
 
 bool IsIntegerType(TFieldType type) {
@@ -106,6 +116,9 @@ Variant TField::AsVariant() const {
 
 void TField::SetValue(const Variant& value) {
     FDataSet->CheckActive();
+    const bool calculating = FFieldKind != TFieldKind::fkData && FDataSet->CalculatingFields();
+    if (!calculating && !CanModify())
+        throw EDatabaseError("Field '" + FFieldName + "' cannot be modified");
     FDataSet->SetFieldValue(FIndex, value);
 }
 
@@ -332,6 +345,33 @@ void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int s
         }
     }
     FFields.Add(std::make_unique<TField>(this, FFields.Count(), fieldName, dataType, size));
+}
+
+TField& TDataSet::AddField(const TFieldDef& def) {
+    const auto index = static_cast<size_t>(FFields.Count());
+    if (index < FSpareFields.size()) {
+        std::unique_ptr<TField>& spare = FSpareFields[index];
+        if (spare && spare->FieldName() == def.Name && spare->DataType() == def.DataType &&
+            spare->Size() == def.Size && spare->FieldKind() == def.FieldKind) {
+            std::unique_ptr<TField> fresh =
+                def.FieldClass ? def.FieldClass(this, static_cast<int>(index), def)
+                               : std::make_unique<TField>(this, static_cast<int>(index), def);
+            if (fresh->ClassName() == spare->ClassName()) {
+                spare->Required = def.Required;
+                spare->Currency_ = def.Currency_;
+                spare->Precision = def.Precision;
+                spare->KeyFields = def.KeyFields;
+                spare->LookupDataSet = def.LookupDataSet;
+                spare->LookupKeyFields = def.LookupKeyFields;
+                spare->LookupResultField = def.LookupResultField;
+                FFields.Add(std::move(spare));
+                return FFields[static_cast<int>(index)];
+            }
+        }
+    }
+    FFields.Add(def.FieldClass ? def.FieldClass(this, static_cast<int>(index), def)
+                               : std::make_unique<TField>(this, static_cast<int>(index), def));
+    return FFields[static_cast<int>(index)];
 }
 
 void TDataSet::DatabaseError(const std::string& message) const {

@@ -256,6 +256,63 @@ TEST_F(DataSetEngineTest, AClonedCursorSharesTheRowsAndTheirChangesWithItsSource
               "EDatabaseError: Cannot perform this operation on a closed dataset");
 }
 
+TEST_F(DataSetEngineTest, CalculatedAndLookupFieldsFollowEveryRowAndNeverReachTheTable) {
+    RunOnDatabase("CREATE TABLE Floors (FloorNumber INTEGER PRIMARY KEY, Caption TEXT);"
+                  "INSERT INTO Floors VALUES (1, 'Stuen'), (2, '1. sal')");
+    TExtQuery floors(nullptr, FState);
+    floors.SQL().SetText("SELECT FloorNumber, Caption FROM Floors");
+    floors.Client()->Open();
+    TBasicClient& client = *FQuery->Client();
+    TFieldDef lookup{"FloorCaption", ftString, 20};
+    lookup.FieldKind = TFieldKind::fkLookup;
+    lookup.KeyFields = "Floor";
+    lookup.LookupDataSet = floors.Client();
+    lookup.LookupKeyFields = "FloorNumber";
+    lookup.LookupResultField = "Caption";
+    TFieldDef label{"Label", ftString, 60};
+    label.FieldKind = TFieldKind::fkCalculated;
+    TFieldDef note{"Note", ftString, 20};
+    note.FieldKind = TFieldKind::fkInternalCalc;
+    TFieldDef name{"Name", ftString, 40};
+    name.Required = true;
+    client.FieldDefs() = {lookup, label, note, name};
+    int calculations = 0;
+    client.OnCalcFields = [&calculations](TDataSet* ADataSet) {
+        ++calculations;
+        TField& rememberedName = ADataSet->FieldByName("Note");
+        if (rememberedName.IsNull())
+            rememberedName.SetAsString(ADataSet->FieldByName("Name").AsString());
+        ADataSet->FieldByName("Label").SetAsString(ADataSet->FieldByName("Name").AsString() + "/" +
+                                                   ADataSet->FieldByName("FloorCaption").AsString());
+    };
+    client.Open();
+    EXPECT_EQ(client.FieldCount(), 6);
+    EXPECT_EQ(calculations, 1) << "the first row on open";
+    std::string labels;
+    for (client.First(); !client.Eof(); client.Next())
+        labels += client.FieldByName("Label").AsString() + ";";
+    EXPECT_EQ(labels, "Fjord/Stuen;Skov/Stuen;Hav/1. sal;Eng/1. sal;Sø/;");
+    EXPECT_TRUE(client.Locate("FloorCaption", Variant("1. sal")));
+    EXPECT_EQ(client.FieldByName("RoomNumber").AsInteger(), 103);
+
+    EXPECT_EQ(MessageOf([&] { client.FieldByName("Label").SetAsString("x"); }),
+              "EDatabaseError: Field 'Label' cannot be modified");
+    client.Edit();
+    client.FieldByName("Floor").SetAsInteger(1);
+    EXPECT_EQ(client.FieldByName("Label").AsString(), "Hav/Stuen") << "recalculated after a change";
+    EXPECT_THROW(client.FieldByName("Note").SetAsString("kept"), EDatabaseError);
+    client.FieldByName("Name").Clear();
+    EXPECT_EQ(MessageOf([&] { client.Post(); }), "EDatabaseError: Field 'Name' must have a value");
+    client.FieldByName("Name").SetAsString("Havet");
+    client.Post();
+    EXPECT_EQ(client.FieldByName("Note").AsString(), "Hav") << "kept with the row";
+    EXPECT_EQ(client.ApplyUpdates(0), 0);
+    TExtQuery check(nullptr, FState);
+    check.SQL().SetText("SELECT Floor, Name FROM Rooms WHERE RoomNumber = 103");
+    check.Open();
+    EXPECT_EQ(RowsText(check), "1/Havet;");
+}
+
 TEST_F(DataSetEngineTest, ControlsStayDisabledUntilEveryDisableIsEnabled) {
     TBasicClient& client = OpenClient();
     EXPECT_FALSE(client.ControlsDisabled());
