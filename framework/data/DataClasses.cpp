@@ -315,3 +315,17 @@ const TTableDef* TDatabaseDef::GetTableByName(const std::string& ATableName) con
     }
     return nullptr;
 }
+
+TEditStringField::TEditStringField(TDataSet* ADataSet, int AIndex, const TFieldDef& ADef)
+    : TStringField(ADataSet, AIndex, ADef) {
+    SetFieldKind(TFieldKind::fkInternalCalc);
+}
+
+TFieldDef TEditStringField::Def(const std::string& AFieldName, int ASize) {
+    TFieldDef def{AFieldName, ftString, ASize};
+    def.FieldKind = TFieldKind::fkInternalCalc;
+    def.FieldClass = [](TDataSet* ADataSet, int AIndex, const TFieldDef& ADef) -> std::unique_ptr<TField> {
+        return std::make_unique<TEditStringField>(ADataSet, AIndex, ADef);
+    };
+    return def;
+}

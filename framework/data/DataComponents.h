@@ -65,6 +65,7 @@ inline constexpr int BeforeOpen = 15;
 inline constexpr int BeforePost = 16;
 inline constexpr int BeforeRefresh = 17;
 inline constexpr int BeforeScroll = 18;
+inline constexpr int CalcFields = 19;
 inline constexpr int NewRecord = 20;
 inline constexpr int FieldsCreated = 21;
 } // namespace ClientMessages
@@ -128,9 +129,10 @@ public:
     // A hook run once before the first open.
     virtual void AddFields() { FieldsAdded = true; }
     // Run before each open with smAuto: the client's field definitions from the definition's data
-    // columns (not under smCustom, not relation columns), the client created when needed; then
-    // FieldsCreated is announced. Lookup columns take no field here. ClientOnly is kept for
-    // descendants: the query's own fields always come from its statement.
+    // columns (not under smCustom, not relation columns; Required, and currency and precision of
+    // special numeric columns, from the column) and a lookup field for every visible lookup
+    // column, the client created when needed; then FieldsCreated is announced. ClientOnly is kept
+    // for descendants: the query's own fields always come from its statement.
     virtual void CreateCustomFields(bool ClientOnly);
 
     // Typed access by column name. On an open query (ActiveDataset open) the current dataset's
@@ -285,6 +287,7 @@ private:
     TDataSetProvider* CreateProvider();
     std::string ProviderComponentName() const;
     void ClientNewRecord();
+    void CreateLookupField(TAttribute& AColumn);
     // Moves ADataSet to the first row whose key columns hold AKeys; false (at the first row) when
     // none does.
     bool LocateKeys(TDataSet& ADataSet, const std::vector<int>& AKeys);
@@ -404,7 +407,8 @@ public:
     // The field definitions of the query's statement (built first when DoCreateSQL), read from the
     // server without rows, the client staying closed; then FieldsCreated is announced.
     void CreateFieldDefs(bool DoCreateSQL);
-    // Deletes from the first row until the dataset is empty.
+    // Deletes from the first row until the dataset is empty, with the controls disabled meanwhile
+    // unless they already were.
     void DeleteAll();
     // False when closed; a pending edit or insert is posted; whether changes are logged.
     bool UpdatesPending();
@@ -413,8 +417,8 @@ public:
     bool ExtApplyUpdates() { return ApplyUpdates(0) == 0; }
     // RecErrCount: the pending changes, or the changes in error when there were some.
     bool ExtApplyUpdates(int& RecErrCount);
-    // Moves to record ARecNo; raises when it is not there afterwards. AFunction names the caller
-    // in the message.
+    // Moves to record ARecNo; raises when it is not there afterwards, naming the filtering. AFunction
+    // names the caller in the message.
     bool LocateByRecNo(int ARecNo, const std::string& AFunction);
     // The column's value of every row joined by ","; empty when closed. Leaves the dataset at
     // its end.
@@ -440,6 +444,7 @@ protected:
     void DoBeforeRefresh() override;
     void DoAfterRefresh() override;
     void DoOnNewRecord() override;
+    void DoOnCalcFields() override;
 
 private:
     void Announce(int AMsg);

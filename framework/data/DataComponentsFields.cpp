@@ -47,6 +47,7 @@ private:
 // The client field type and size of a definition column; raises for a type no field exists for.
 TFieldDef ClientFieldDef(const TAttribute& AColumn) {
     TFieldDef def{AColumn.FieldName, AColumn.DataType, AColumn.FieldSize};
+    def.Required = AColumn.Required;
     switch (AColumn.DataType) {
     case ftAutoInc:
         if (AColumn.FieldSize == 4)
@@ -93,6 +94,13 @@ TFieldDef ClientFieldDef(const TAttribute& AColumn) {
     default:
         throw Exception("DataComponents.CreateField: Unknown DataType (" +
                         std::to_string(static_cast<int>(AColumn.DataType)) + "!");
+    }
+    const bool numeric = def.DataType == ftBCD || def.DataType == ftFMTBcd || def.DataType == ftFloat ||
+                         def.DataType == ftCurrency || def.DataType == ftSingle || def.DataType == ftExtended;
+    if (AColumn.IsSpecial && numeric) {
+        def.Currency_ = AColumn.IsCurrency;
+        if (AColumn.Precision >= 0)
+            def.Precision = AColumn.Precision;
     }
     return def;
 }
@@ -534,14 +542,47 @@ void TExtQuery::SetAllRelatedKeys(TDataSet& ASource, TExtQuery& ARelated, const 
 
 // ---- fields from the definition
 
+// The lookup's data: the related query's client, the related client dataset, or the client of a
+// query of the column's table made for it.
+void TExtQuery::CreateLookupField(TAttribute& AColumn) {
+    std::vector<TFieldDef>& defs = Client()->FieldDefs();
+    const bool present = std::any_of(defs.begin(), defs.end(), [&AColumn](const TFieldDef& ADef) {
+        return SameText(ADef.Name, AColumn.FieldName);
+    });
+    if (present || FindField(AColumn.FieldName) != nullptr)
+        return;
+    TDataSet* data = nullptr;
+    if (auto* related = dynamic_cast<TExtQuery*>(AColumn.BasicTab))
+        data = related->Client();
+    else if (auto* client = dynamic_cast<TClientDataSet*>(AColumn.BasicTab))
+        data = client;
+    else if (AColumn.BasicTab == nullptr) {
+        auto* made = new TExtQuery(this);
+        made->SetTableDef(FindSchemaTable(AColumn.FTableName));
+        AColumn.BasicTab = made;
+        data = made->Client();
+    }
+    TFieldDef def{AColumn.FieldName, AColumn.DataType, AColumn.FieldSize};
+    def.FieldKind = TFieldKind::fkLookup;
+    def.KeyFields = AColumn.KeyNames;
+    def.LookupDataSet = data;
+    def.LookupKeyFields = AColumn.FKeyNames;
+    def.LookupResultField = AColumn.ResultField;
+    defs.push_back(def);
+}
+
 void TExtQuery::CreateCustomFields(bool /*ClientOnly*/) {
     const bool noFields = FieldCount() == 0 || (FClient != nullptr && FClient->FieldCount() == 0);
     if (!noFields || !FTableDef || !FSelectMode.Contains(TSelectMode::smAuto))
         return;
     for (int i = 0; i < FTableDef->Count(); ++i) {
-        const TAttribute& column = FTableDef->Items(i);
-        if (!column.ResultField.empty() || FSelectMode.Contains(TSelectMode::smCustom) ||
-            !column.KeyNames.empty())
+        TAttribute& column = FTableDef->Items(i);
+        if (!column.ResultField.empty()) {
+            if (column.Visible)
+                CreateLookupField(column);
+            continue;
+        }
+        if (FSelectMode.Contains(TSelectMode::smCustom) || !column.KeyNames.empty())
             continue;
         const TFieldDef def = ClientFieldDef(column);
         std::vector<TFieldDef>& defs = Client()->FieldDefs();
