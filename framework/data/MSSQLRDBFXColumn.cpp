@@ -54,7 +54,7 @@ TColumnRow ReadRow(TDataSet& AColumnDS) {
 }
 
 // Moves ADataSet to the row whose AField is AValue (ignoring case); False when there is none.
-bool Locate(TDataSet& ADataSet, const std::string& AField, const std::string& AValue) {
+bool MoveToName(TDataSet& ADataSet, const std::string& AField, const std::string& AValue) {
     for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next())
         if (SameText(ADataSet.FieldByName(AField).AsString(), AValue))
             return true;
@@ -189,7 +189,7 @@ std::string RebuildBatch(TXState* AState, const std::string& T, const TColumnRow
     Run(AState, "UpdateColumn5", "DROP TABLE [dbo]." + QuotedName(T));
     for (AColumnDS.First(); !AColumnDS.Eof(); AColumnDS.Next()) {
         const std::string name = AColumnDS.FieldByName("Name").AsString();
-        if (!Locate(OldColumnDS, "Name", name)) {
+        if (!MoveToName(OldColumnDS, "Name", name)) {
             OldColumnDS.Append();
             TMSSQLRDBFX::UpdateColumn(OldColumnDS, AColumnDS);
         }
@@ -219,9 +219,9 @@ bool TMSSQLRDBFX::UpdateColumn(TDialogEvent& ADialogEvent, TXState* AState, cons
     return RunGuarded(ADialogEvent, AState, call, [&] {
         // A retry finds the column again where a rebuild moved the rows.
         if (!SameText(AColumnDS.FieldByName("Name").AsString(), column.Name))
-            Locate(AColumnDS, "Name", column.Name);
+            MoveToName(AColumnDS, "Name", column.Name);
         DropStatistics(AState, T, column.Name);
-        const std::string defaultValue = Locate(ADConstraintDS, "NameColumn", column.Name)
+        const std::string defaultValue = MoveToName(ADConstraintDS, "NameColumn", column.Name)
                                              ? ADConstraintDS.FieldByName("Value").AsString()
                                              : "";
         const bool sameName = column.Name == OldColumnDS.FieldByName("Name").AsString();

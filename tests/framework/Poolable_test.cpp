@@ -228,18 +228,22 @@ TEST(RecyclableThread, RecyclesOnTheMainThreadEveryThreeHundredSeconds) {
     TCountingCollection list;
     std::atomic<int> slept{0};
     std::vector<int> sleptAtRecycle;
-    list.OnRecycle = [&] { sleptAtRecycle.push_back(slept); };
+    TThread* running = nullptr;
+    // The thread waits in Synchronize while the recycling runs, so the count is exact.
+    list.OnRecycle = [&] {
+        sleptAtRecycle.push_back(slept);
+        if (sleptAtRecycle.size() == 2)
+            running->Terminate();
+    };
     {
         TRecyclableThread thread(&list, [&](int AMilliseconds) {
             EXPECT_EQ(AMilliseconds, 1000);
             ++slept;
         });
+        running = &thread;
         EXPECT_EQ(slept, 0) << "created suspended";
         thread.Start();
-        while (list.Recycled < 2)
-            if (!CheckSynchronize())
-                std::this_thread::yield();
-        thread.Terminate();
+        thread.WaitFor();
     }
     EXPECT_EQ(sleptAtRecycle, (std::vector<int>{300, 600}));
     EXPECT_EQ(list.RecycleThread, std::this_thread::get_id());
