@@ -86,6 +86,12 @@ TEST_F(SchemaCatalogueTest, SelectsBuildTheServersCatalogueTexts) {
          "N'IsForeignKey') = 1\r\nOR :ConstraintType =2 and OBJECTPROPERTY(id, N'IsDefaultCnst') = "
          "1\r\n)\r\n"},
         {[](TMSSQLRDBFX& q) { q.SelectFkey("Guest"); }, "exec sp_fkeys @fktable_name = :TableName\r\n"},
+        {[](TMSSQLRDBFX& q) { q.SelectPkey(); }, "exec sp_pkeys :TableName\r\n"},
+        {[](TMSSQLRDBFX& q) { q.SelectObjectText(); }, "EXEC sp_helptext :Name\r\n"},
+        {[](TMSSQLRDBFX& q) { q.SelectTriggers(); },
+         "SELECT DISTINCT sysobjects.name FROM sysobjects WHERE sysobjects.type in ('TR')\r\n"},
+        {[](TMSSQLRDBFX& q) { q.SelectConstraintIsDisabled(); },
+         "/*TMSSQLRDBFX.SelectConstraintIsDisabled*/ SELECT OBJECTPROPERTY(object_id(:Name), 'CnstIsDisabled')\r\n"},
         {[](TMSSQLRDBFX& q) { q.SelectDefaultConstraint("Guest"); },
          "/*TMSSQLRDBFX.SelectDefaultConstraint*/ SELECT INFORMATION_SCHEMA.COLUMNS.column_default,\r\n"
          "INFORMATION_SCHEMA.COLUMNS.column_name,INFORMATION_SCHEMA.COLUMNS.Table_name,sysobjects.name as "
@@ -228,6 +234,20 @@ TEST_F(SchemaCatalogueTest, TheEmbeddedDatabaseHasNoAgentJobsAndNoServerOptions)
     TMSSQLRDBFX::DisconnectDbAllSessions(FState, FDatabase);
     EXPECT_EQ(FDriver->CountContaining("ALTER DATABASE"), 0);
     EXPECT_EQ(FDriver->CountContaining("Kill "), 0) << "no other connection to end";
+}
+
+TEST_F(SchemaCatalogueTest, AJobIsFoundByItsIdInTheServersLetterCase) {
+    RegisterServerProcedure("sp_help_job", [](TDbProcedureCall& ACall) {
+        ACall.ResultSet = ACall.Connection.Prepare(
+            "SELECT '{AB-1}' AS job_id, 4 AS current_execution_status UNION ALL SELECT '{CD-2}', 1");
+    });
+    TXState* state = TXState::Get("Jobs", nullptr, false, true);
+    EXPECT_TRUE(TMSSQLRDBFX::IsSQLJobExisting("CD-2", state));
+    EXPECT_FALSE(TMSSQLRDBFX::IsSQLJobExisting("cd-2", state)) << "the letter case counts";
+    EXPECT_TRUE(TMSSQLRDBFX::IsSQLJobRunning("CD-2", state));
+    EXPECT_FALSE(TMSSQLRDBFX::IsSQLJobRunning("AB-1", state)) << "4 is idle";
+    EXPECT_EQ(FLogger.Lines[2], "TExtStoredProc.IsSQLJobExisting: Compare with SQL jobid: {CD-2}");
+    EXPECT_EQ(FLogger.Lines[3], "TExtStoredProc.IsSQLJobExisting: Match Found SQL jobid: {CD-2} matches {CD-2}");
 }
 
 TEST_F(SchemaCatalogueTest, CachedQueriesFollowTheStateOfEachCall) {
