@@ -17,6 +17,7 @@
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbText.h"
+#include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 
 namespace {
@@ -833,6 +834,8 @@ public:
                 for (const std::string& view :
                      TSqliteDialect::ServerCatalogueViews(FSpid, params.Values("Database")))
                     ExecDirect(FDbc, view, view);
+                for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
+                    ExecDirect(FDbc, statement, statement);
             } catch (...) {
                 Close();
                 throw;

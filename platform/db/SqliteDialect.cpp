@@ -111,6 +111,55 @@ bool IsTableHint(const TToken& t) {
     return false;
 }
 
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string QuotedText(std::string_view text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// An object's name without brackets and without a leading "dbo." schema.
+std::string ObjectName(std::string_view text) {
+    std::string name;
+    for (char c : text) {
+        if (c != '[' && c != ']')
+            name += c;
+    }
+    if (name.size() > 4 && SameText(name.substr(0, 4), "dbo."))
+        name.erase(0, 4);
+    return name;
+}
+
+// The condition on sysobjects' columns that an object property tests; nullopt for one this
+// catalogue cannot answer.
+std::optional<std::string> PropertyCondition(std::string_view property) {
+    static constexpr std::pair<std::string_view, std::string_view> properties[] = {
+        {"IsUserTable", "xtype = 'U'"},
+        {"IsTable", "xtype = 'U'"},
+        {"IsView", "xtype = 'V'"},
+        {"IsProcedure", "xtype = 'P'"},
+        {"IsScalarFunction", "xtype = 'FN'"},
+        {"IsTrigger", "xtype = 'TR'"},
+        // The catalogue lists no constraint objects.
+        {"IsConstraint", "0"},
+        {"IsPrimaryKey", "0"},
+        {"IsForeignKey", "0"},
+        {"IsDefaultCnst", "0"},
+    };
+    for (const auto& [name, condition] : properties) {
+        if (SameText(name, property))
+            return std::string(condition);
+    }
+    return std::nullopt;
+}
+
 // Reads statements of one batch as token ranges and turns each into a step.
 class TTranslator {
 public:
@@ -254,6 +303,104 @@ private:
         return j + 1;
     }
 
+    // The index of the ")" that closes the "(" at open; end when it is not closed before end.
+    size_t Closing(size_t open, size_t end) const {
+        int depth = 0;
+        for (size_t i = open; i < end; ++i) {
+            if (IsPunct(FTokens[i], '('))
+                ++depth;
+            else if (IsPunct(FTokens[i], ')') && --depth == 0)
+                return i;
+        }
+        return end;
+    }
+
+    // The token ranges of the arguments between the "(" at open and its ")" at close.
+    std::vector<std::pair<size_t, size_t>> Arguments(size_t open, size_t close) const {
+        std::vector<std::pair<size_t, size_t>> args;
+        int depth = 0;
+        size_t start = open + 1;
+        for (size_t i = open + 1; i < close; ++i) {
+            if (IsPunct(FTokens[i], '('))
+                ++depth;
+            else if (IsPunct(FTokens[i], ')'))
+                --depth;
+            else if (depth == 0 && IsPunct(FTokens[i], ',')) {
+                args.emplace_back(start, i);
+                start = i + 1;
+            }
+        }
+        if (Skip(start, close) < close || !args.empty())
+            args.emplace_back(start, close);
+        return args;
+    }
+
+    // The text of a string literal standing alone in [begin, end) (with or without N), unquoted.
+    std::optional<std::string> Literal(size_t begin, size_t end) const {
+        const std::vector<size_t> words = Words(begin, end);
+        size_t n = 0;
+        if (words.size() == 2 && IsWord(FTokens[words[0]], "N"))
+            n = 1;
+        if (words.size() != n + 1 || FTokens[words[n]].Kind != TTokenKind::String)
+            return std::nullopt;
+        const std::string& quoted = FTokens[words[n]].Text;
+        std::string text;
+        for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+            text += quoted[i];
+            if (quoted[i] == '\'' && quoted[i + 1] == '\'')
+                ++i;
+        }
+        return text;
+    }
+
+    // The rewritten text of [begin, end) as an expression; its '?' count is added to params.
+    std::string Expression(size_t begin, size_t end, int& params) {
+        const TToken* lastWord = FLastWord;
+        TSqliteStep step = Rewrite(begin, end);
+        FLastWord = lastWord;
+        params += step.ParamCount;
+        return step.Text;
+    }
+
+    // The catalogue functions object_id, OBJECTPROPERTY and user_name, called with the "(" at
+    // open: the engine's expression and the index of the closing ")"; nullopt for another name.
+    std::optional<std::pair<std::string, size_t>> CatalogueCall(const TToken& name, size_t open, size_t end,
+                                                                const std::string& statement, int& params) {
+        const bool objectId = IsWord(name, "object_id");
+        const bool property = IsWord(name, "OBJECTPROPERTY");
+        const bool userName = IsWord(name, "user_name");
+        if (!objectId && !property && !userName)
+            return std::nullopt;
+        const size_t close = Closing(open, end);
+        if (close == end)
+            CannotRun("Unbalanced parentheses", statement);
+        const auto args = Arguments(open, close);
+        if (args.size() != (property ? 2u : 1u))
+            CannotRun("Wrong number of arguments to " + name.Text, statement);
+        if (objectId) {
+            // A literal name may carry the schema and brackets: N'[dbo].[Customer]'.
+            if (auto literal = Literal(args[0].first, args[0].second))
+                return std::pair{
+                    "(SELECT id FROM sysobjects WHERE name = " + QuotedText(ObjectName(*literal)) + ")",
+                    close};
+            return std::pair{"(SELECT id FROM sysobjects WHERE name = " +
+                                 Expression(args[0].first, args[0].second, params) + ")",
+                             close};
+        }
+        if (userName)
+            return std::pair{"(SELECT name FROM sysusers WHERE uid = " +
+                                 Expression(args[0].first, args[0].second, params) + ")",
+                             close};
+        const std::optional<std::string> which = Literal(args[1].first, args[1].second);
+        const std::optional<std::string> condition = which ? PropertyCondition(*which) : std::nullopt;
+        if (!condition)
+            CannotRun("Unsupported object property", statement);
+        return std::pair{"(SELECT CASE WHEN " + *condition +
+                             " THEN 1 ELSE 0 END FROM sysobjects WHERE id = " +
+                             Expression(args[0].first, args[0].second, params) + ")",
+                         close};
+    }
+
     TSqliteStep Rewrite(size_t begin, size_t end) {
         const std::string statement = Slice(begin, end);
         std::string out;
@@ -319,8 +466,24 @@ private:
                     i = Top(i, end, depth, limits, statement);
                     continue;
                 }
+                // INFORMATION_SCHEMA.X: the connection's view information_schema_x.
+                if (IsWord(t, "INFORMATION_SCHEMA") && i + 2 < end && IsPunct(FTokens[i + 1], '.') &&
+                    FTokens[i + 2].Kind == TTokenKind::Word) {
+                    out += "information_schema_" + Lower(FTokens[i + 2].Text);
+                    i += 2;
+                    FLastWord = &FTokens[i];
+                    continue;
+                }
                 const size_t next = Skip(i + 1, end);
                 const bool call = next < end && IsPunct(FTokens[next], '(');
+                if (call) {
+                    if (auto replaced = CatalogueCall(t, next, end, statement, params)) {
+                        out += replaced->first;
+                        i = replaced->second;
+                        FLastWord = &FTokens[i];
+                        continue;
+                    }
+                }
                 if (call && IsWord(t, "IsNull"))
                     out += "ifnull";
                 else if (call && IsWord(t, "len"))

@@ -11,6 +11,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"
 #include "platform/db/DbText.h"
+#include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 
 namespace {
@@ -523,6 +524,8 @@ void TSqliteConnection::Open(const TStrings& params) {
         Exec("PRAGMA journal_mode = WAL");
         for (const std::string& view : TSqliteDialect::ServerCatalogueViews(FSpid, path))
             Exec(view);
+        for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
+            Exec(statement);
     } catch (...) {
         Close();
         throw;
@@ -661,10 +664,10 @@ TSqliteConnection::PrepareProc(const std::string& schemaName, const std::string&
                                const std::vector<TDbProcParamDesc>& params) {
     CheckOpen();
     (void)schemaName;
-    auto procedure = FindServerProcedure(procName);
-    if (!procedure)
+    auto routine = FindServerProcedure(procName);
+    if (!routine)
         throw TDBXError("Could not find stored procedure '" + procName + "'.", 2812);
-    return std::make_unique<TSqliteProcCommand>(*this, procName, std::move(*procedure), params);
+    return std::make_unique<TSqliteProcCommand>(*this, procName, std::move(routine->Procedure), params);
 }
 
 void TSqliteConnection::BeginTransaction(TDBXIsolation isolation) {
@@ -806,11 +809,13 @@ void TSqliteConnection::RegisterFunctions() {
         if (rc != SQLITE_OK)
             RaiseEngineError(FDb, rc, "", false);
     }
-    for (TDbServerFunctionEntry& entry : RegisteredServerFunctions()) {
-        auto* function = new TDbServerFunction(std::move(entry.Function));
-        const int rc = sqlite3_create_function_v2(FDb, entry.Name.c_str(), entry.ArgCount, SQLITE_UTF8,
-                                                  function, ServerFunction, nullptr, nullptr,
-                                                  [](void* p) { delete static_cast<TDbServerFunction*>(p); });
+    for (TDbServerRoutine& routine : RegisteredServerRoutines()) {
+        if (!routine.Function)
+            continue;
+        auto* function = new TDbServerFunction(std::move(routine.Function));
+        const int rc = sqlite3_create_function_v2(
+            FDb, routine.Name.c_str(), static_cast<int>(routine.Params.size()), SQLITE_UTF8, function,
+            ServerFunction, nullptr, nullptr, [](void* p) { delete static_cast<TDbServerFunction*>(p); });
         if (rc != SQLITE_OK)
             RaiseEngineError(FDb, rc, "", false);
     }

@@ -362,12 +362,14 @@ TEST_F(SqliteTest, AStatementItCannotRunFailsNamingIt) {
 }
 
 TEST_F(SqliteTest, RegisteredServerRoutinesRun) {
-    RegisterServerFunction("GetTaxAmount", 2, [](const std::vector<Variant>& args) {
-        return Variant(Currency::FromRaw(args[0].AsCurrency().Raw() * args[1].AsInteger() / 100));
-    });
-    RegisterServerProcedure("GetNextNumber", [](TDbProcedureCall& call) {
-        call.Values[1] = Variant(call.Values[0].AsInteger() + 1);
-    });
+    RegisterServerFunction("GetTaxAmount", {{"Amount", ftCurrency}, {"Percent", ftInteger}},
+                           [](const std::vector<Variant>& args) {
+                               return Variant(
+                                   Currency::FromRaw(args[0].AsCurrency().Raw() * args[1].AsInteger() / 100));
+                           });
+    RegisterServerProcedure(
+        "GetNextNumber", {{"Last", ftInteger}, {"Next", ftInteger, ptOutput}},
+        [](TDbProcedureCall& call) { call.Values[1] = Variant(call.Values[0].AsInteger() + 1); });
     auto connection = NewConnection();
     auto q = Query("SELECT dbo.GetTaxAmount(:Amount, 25)", connection.get());
     q->Params()[0].SetAsCurrency(Currency::FromString("10.00"));
@@ -383,7 +385,7 @@ TEST_F(SqliteTest, RegisteredServerRoutinesRun) {
     proc.ExecProc();
     EXPECT_EQ(proc.Params().ParamByName("Next").AsInteger(), 42);
 
-    RegisterServerProcedure("CustomersFrom", [](TDbProcedureCall& call) {
+    RegisterServerProcedure("CustomersFrom", {{"From", ftInteger}}, [](TDbProcedureCall& call) {
         call.ResultSet =
             call.Connection.Prepare("SELECT CustomerNumber FROM Customer WHERE CustomerNumber >= ?");
         call.ResultSet->BindParam(0, call.Values[0], ftInteger);
