@@ -795,9 +795,6 @@ std::string QuoteName(const std::string& name) {
     return out + "]";
 }
 
-// Process ids of the SQLite connections, numbered as a server numbers its user sessions.
-std::atomic<int> NextSqliteSpid{51};
-
 class TOdbcConnection : public IDbDriverConnection {
 public:
     ~TOdbcConnection() override {
@@ -829,10 +826,10 @@ public:
         FInTransaction = false;
         FSqlite = SameDbmsName("SQLite");
         if (FSqlite) {
-            FSpid = NextSqliteSpid.fetch_add(1);
+            FSpid = TSqliteDialect::NextProcessId();
             try {
                 for (const std::string& view :
-                     TSqliteDialect::ServerCatalogueViews(FSpid, params.Values("Database")))
+                     TSqliteDialect::ServerCatalogueViews(params.Values("Database")))
                     ExecDirect(FDbc, view, view);
                 for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
                     ExecDirect(FDbc, statement, statement);
@@ -995,24 +992,9 @@ private:
             return step.Text;
         case TSqliteStep::TKind::LockTimeOut:
             return "PRAGMA busy_timeout = " + std::to_string(step.Value < 0 ? INT32_MAX : step.Value);
-        case TSqliteStep::TKind::Isolation:
-            return step.Value == 1 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0";
-        case TSqliteStep::TKind::Savepoint:
-            if (!FInTransaction)
-                return std::nullopt;
-            return "SAVEPOINT \"" + step.Text + "\"";
-        case TSqliteStep::TKind::RollbackTo:
-            if (!FInTransaction)
-                return std::nullopt;
-            return "ROLLBACK TO SAVEPOINT \"" + step.Text + "\"";
-        case TSqliteStep::TKind::BeginTransaction:
-            return "BEGIN";
-        case TSqliteStep::TKind::CommitTransaction:
-            return "COMMIT";
-        case TSqliteStep::TKind::RollbackTransaction:
-            return "ROLLBACK";
+        default:
+            return TSqliteDialect::ActionText(step, FInTransaction);
         }
-        return std::nullopt;
     }
 
     void CheckOpen() const {
