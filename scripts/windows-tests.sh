@@ -27,6 +27,7 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVANE_BUILD_TESTS=ON \
+    -DCORVANE_WERROR="$CORVANE_WERROR" \
     -DCORVANE_LINUX_BUILD_DIR="$linux_build"
 cmake --build "$build" -j "$jobs"
 
