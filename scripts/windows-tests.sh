@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/env.sh"
 build="${CORVANE_WIN64_BUILD_DIR:-$root/build-win64}"
-jobs="$(nproc)"
+jobs="${CORVANE_JOBS:-$(nproc)}"
 command -v ccache >/dev/null || echo "windows-tests: ccache not found, building without it" >&2
 started=$SECONDS
 
