@@ -12,6 +12,8 @@
 #include "platform/db/DbServerRoutines.h"
 #include "platform/db/DbText.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/SqliteSettings.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -520,6 +522,7 @@ void TSqliteConnection::Open(const TStrings& params) {
     sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
+        ApplySqliteConnectionSettings(FDb, SameText(params.Values("ReadOnly"), "True"));
         Exec("PRAGMA journal_mode = WAL");
         for (const std::string& view : TSqliteDialect::ServerCatalogueViews(FSpid, path))
             Exec(view);

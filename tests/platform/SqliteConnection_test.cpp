@@ -10,6 +10,9 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/SqlStoredProc.h"
+#include "platform/db/SqliteSettings.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -332,6 +335,37 @@ TEST_F(SqliteTest, ConnectionSettingsAreAcceptedAndTheLockTimeOutApplies) {
         EXPECT_EQ(e.ErrorCode, 1222);
     }
     writer->RollbackFreeAndNil(t);
+}
+
+TEST_F(SqliteTest, OnlyAReadOnlyConnectionTakesTheBigPageCacheAndNoneMapsTheFile) {
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(plain, "PRAGMA cache_size", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const int engineDefault = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(plain);
+    ASSERT_NE(engineDefault, -kSqliteReadOnlyCacheKiB);
+
+    const struct {
+        const char* ReadOnly;
+        int CacheSize;
+    } cases[] = {{"True", -kSqliteReadOnlyCacheKiB}, {"False", engineDefault}, {"", engineDefault}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ReadOnly);
+        TSQLConnection connection;
+        connection.SetDriverName("sqlite");
+        connection.Params().SetValues("Database", FPath);
+        if (*c.ReadOnly != 0)
+            connection.Params().SetValues("ReadOnly", c.ReadOnly);
+        auto cache = Query("PRAGMA cache_size", &connection);
+        cache->Open();
+        EXPECT_EQ(cache->Fields()[0].AsInteger(), c.CacheSize);
+        auto mapped = Query("PRAGMA mmap_size", &connection);
+        mapped->Open();
+        EXPECT_EQ(mapped->Fields()[0].AsInteger(), 0);
+    }
 }
 
 TEST_F(SqliteTest, AWriteAfterAReadAgainstANewerCommitIsADeadlock) {
