@@ -259,8 +259,9 @@ void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const 
         const std::string value = Params.ValueFromIndex(i);
         target.SetValues(name, IsBracketedName(name) ? TString::StripBrackets(value) : value);
     }
-    // The driver sets a read-only connection up for reading.
-    target.SetValues("ReadOnly", ReadOnly ? "True" : "False");
+    // A read-only state opens its database read-only, so one the process may only read serves.
+    if (ReadOnly)
+        target.SetValues("ReadOnly", "True");
     if (VendorRelease > 0 && SameText(FSQLConnection->DriverName(), "odbc") &&
         target.IndexOfName("OdbcDriver") < 0)
         target.SetValues("OdbcDriver", "SQL Server Native Client " + std::to_string(VendorRelease) + ".0");

@@ -268,6 +268,16 @@ void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int s
     FFields.Add(std::make_unique<TField>(this, FFields.Count(), fieldName, dataType, size));
 }
 
+void TDataSet::OfferFields(std::vector<std::unique_ptr<TField>> fields) {
+    if (!FSpareFields.empty())
+        return;
+    for (const std::unique_ptr<TField>& field : fields) {
+        field->FDataSet = this;
+        field->ProviderFlags = TField::NewFieldProviderFlags();
+    }
+    FSpareFields = std::move(fields);
+}
+
 void TDataSet::DatabaseError(const std::string& message) const {
     throw EDatabaseError(Name().empty() ? message : Name() + ": " + message);
 }

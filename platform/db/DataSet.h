@@ -61,9 +61,14 @@ public:
     void Clear() { SetValue(Null()); }
 
     // [pfInUpdate, pfInWhere] for a new field.
-    TProviderFlags ProviderFlags{TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere};
+    TProviderFlags ProviderFlags = NewFieldProviderFlags();
+    static TProviderFlags NewFieldProviderFlags() {
+        return {TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere};
+    }
 
 private:
+    friend class TDataSet;
+
     bool HasRow() const;
 
     TDataSet* FDataSet;
@@ -156,6 +161,12 @@ protected:
     virtual int InternalRecordCount() = 0;
 
     void AddField(const std::string& fieldName, TFieldType dataType, int size);
+    // Fields another dataset made for the same result, for AddField to reuse where they match;
+    // taken only when this dataset has no spare fields of its own. They start with a new field's
+    // provider flags.
+    void OfferFields(std::vector<std::unique_ptr<TField>> fields);
+    // The fields of the last open, which this dataset no longer needs.
+    std::vector<std::unique_ptr<TField>> TakeSpareFields() { return std::move(FSpareFields); }
     // Makes record `recNo` (from 0; -1 for none) current without scrolling: for descendants whose
     // rows change under the cursor.
     void SetCurrentRecord(int recNo);

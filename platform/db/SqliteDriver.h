@@ -1,7 +1,5 @@
 #pragma once
 // The embedded driver (POSIX builds only). Params: "Database" is the database file's path.
-// "ReadOnly" (True or False, default False) says whether the connection only reads; it
-// chooses the connection's settings (SqliteSettings.h).
 // It takes SQL Server's dialect and rewrites it for the embedded engine (TSqliteDialect).
 // "dbo." prefixes are removed: the engine holds one schema. Dates are stored as
 // "yyyy-mm-dd hh:nn:ss.zzz" texts. The engine's numbers are 64-bit integers or doubles, so money

@@ -180,6 +180,8 @@ public:
 
 private:
     sqlite3_stmt* Result() const { return FSteps.back().Statement; }
+    // How often the engine has prepared the result's statement anew.
+    int Prepares() const;
     void RunStep(TPreparedStep& step, bool last);
     void MakeColumns() const;
 
@@ -192,8 +194,11 @@ private:
     bool FDone = true;
     mutable std::vector<TDbColumnInfo> FColumns;
     mutable bool FColumnsMade = false;
-    // Every column has a declared type, so the column list holds for every run.
+    // Every column has a declared type, so the column list holds for every run of the statement
+    // as it was prepared when the list was made; the engine prepares it anew after a change of
+    // the schema.
     mutable bool FColumnsFixed = false;
+    mutable int FColumnsPrepare = 0;
 };
 
 // A registered C++ procedure; its rows, if any, come from the command it leaves in the call.
@@ -366,6 +371,11 @@ void TSqliteCommand::Execute() {
     FRowsAffected = 0;
     for (size_t i = 0; i < FSteps.size(); ++i)
         RunStep(FSteps[i], i + 1 == FSteps.size());
+    FColumnsMade = FColumnsMade && Prepares() == FColumnsPrepare;
+}
+
+int TSqliteCommand::Prepares() const {
+    return Result() != nullptr ? sqlite3_stmt_status(Result(), SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
 }
 
 int TSqliteCommand::ColumnCount() const {
@@ -379,6 +389,7 @@ void TSqliteCommand::MakeColumns() const {
     sqlite3_stmt* s = Result();
     const int count = ColumnCount();
     FColumnsFixed = true;
+    FColumnsPrepare = Prepares();
     for (int i = 0; i < count; ++i) {
         TDbColumnInfo info;
         info.Name = sqlite3_column_name(s, i);

@@ -199,7 +199,7 @@ TEST_F(ConnectionStateTest, ReadOnlyStateCommitsNothing) {
 
 TEST_F(ConnectionStateTest, TheDriverIsToldWhetherTheStateOnlyReads) {
     EXPECT_EQ(TXState::GetDefaultState()->SQLConnection()->Params().Values("ReadOnly"), "True");
-    EXPECT_EQ(Reserved("Writer")->SQLConnection()->Params().Values("ReadOnly"), "False");
+    EXPECT_EQ(Reserved("Writer")->SQLConnection()->Params().Values("ReadOnly"), "");
 }
 
 TEST_F(ConnectionStateTest, CancelIsUnsupported) {

@@ -476,6 +476,58 @@ TEST_F(SqliteTest, OwnedQueriesGoWithTheirOwnerBeforeTheConnection) {
     EXPECT_TRUE(q->Active());
 }
 
+// A text's command, its parse and its fields are kept for the next query of the same text; none of
+// them may serve that query stale.
+TEST_F(SqliteTest, TheNextQueryOfATextGetsItsOwnFieldsAndTheColumnsAsTheyAreNow) {
+    Insert(1, "Hansen");
+    auto first = Query("SELECT * FROM Customer");
+    first->Open();
+    first->Fields()[0].ProviderFlags = {TProviderFlag::pfInKey};
+    first.reset();
+
+    auto second = Query("SELECT * FROM Customer");
+    second->Open();
+    EXPECT_EQ(second->Fields()[1].DataSet(), second.get());
+    EXPECT_EQ(second->Fields()[1].AsString(), "Hansen");
+    EXPECT_TRUE(second->Fields()[0].ProviderFlags == TField::NewFieldProviderFlags());
+    second.reset();
+
+    Connection->ExecuteDirect("ALTER TABLE Customer ADD COLUMN Note VARCHAR(10)");
+    Connection->ExecuteDirect("UPDATE Customer SET Note = 'ny'");
+    auto third = Query("SELECT * FROM Customer");
+    third->Open();
+    ASSERT_EQ(third->FieldCount(), 7);
+    EXPECT_EQ(third->Fields()[6].FieldName(), "Note");
+    EXPECT_EQ(third->FieldByName("Note").AsString(), "ny");
+}
+
+TEST_F(SqliteTest, AChangedTextBindsItsOwnParameters) {
+    Insert(1, "Hansen");
+    Insert(2, "Jensen");
+    const struct {
+        const char* Text;
+        int Expected;
+    } cases[] = {
+        // The same driver text with other names.
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :A OR CustomerNumber = :B", 2},
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :B OR CustomerNumber = :C", 1},
+        // The same names in another order of use.
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :A AND :A = 1 OR CustomerNumber = :B", 2},
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :A AND :B = 1 OR CustomerNumber = :A", 1},
+    };
+    auto q = Query("SELECT 1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        q->SQL().SetText(c.Text);
+        for (const auto& [name, value] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"C", 3}})
+            if (TParam* param = q->Params().FindParam(name))
+                param->SetAsInteger(value);
+        q->Open();
+        EXPECT_EQ(q->Fields()[0].AsInteger(), c.Expected);
+        q->Close();
+    }
+}
+
 TEST_F(SqliteTest, ChangingTheTextKeepsValuesOfNamesThatStay) {
     auto q = Query("SELECT * FROM Customer WHERE CustomerNumber = :N");
     q->Params()[0].SetAsInteger(5);
