@@ -4,19 +4,20 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Currency.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace Bench {
 
 namespace {
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 std::string Trim(const std::string& S) {
     std::size_t first = 0;
@@ -196,31 +197,48 @@ private:
     int FAccount;
 };
 
-// Writes FileName through one buffer a bill.
+// Writes FileName: each bill's lines are handed to the system whole, as the plug-in hands them
+// before WriteInvoiceLine returns True.
 class TOutput {
 public:
     explicit TOutput(const std::string& FileName)
-        : FFileName(FileName), FFile(std::fopen(FileName.c_str(), "wb"), &std::fclose) {
-        if (!FFile) {
+        : FFileName(FileName), FFile(open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+        if (FFile < 0) {
             throw std::runtime_error("Cannot create " + FileName);
         }
     }
+    TOutput(const TOutput&) = delete;
+    TOutput& operator=(const TOutput&) = delete;
+    ~TOutput() {
+        if (FFile >= 0) {
+            close(FFile);
+        }
+    }
 
-    void Write(const std::string& Buffer) {
-        if (std::fwrite(Buffer.data(), 1, Buffer.size(), FFile.get()) != Buffer.size()) {
-            throw std::runtime_error("Cannot write " + FFileName);
+    void Write(std::string_view Bytes) {
+        while (!Bytes.empty()) {
+            const ssize_t written = write(FFile, Bytes.data(), Bytes.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                throw std::runtime_error("Cannot write " + FFileName);
+            }
+            Bytes.remove_prefix(static_cast<std::size_t>(written));
         }
     }
 
     void Close() {
-        if (std::fclose(FFile.release()) != 0) {
+        const int file = FFile;
+        FFile = -1;
+        if (close(file) != 0) {
             throw std::runtime_error("Cannot close " + FFileName);
         }
     }
 
 private:
     std::string FFileName;
-    FilePtr FFile;
+    int FFile;
 };
 
 } // namespace
