@@ -16,6 +16,7 @@
 #include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 #include "platform/db/SqliteSessions.h"
+#include "platform/db/SqliteSettings.h"
 
 namespace {
 
@@ -236,6 +237,8 @@ public:
 
 private:
     sqlite3_stmt* Result() const { return FSteps.back().Statement.get(); }
+    // How often the engine has prepared the result's statement anew.
+    int Prepares() const;
     void RunStep(TPreparedStep& step, bool last);
     void BindVariables(TPreparedStep& step);
     void LockRows(TPreparedStep& step, size_t n);
@@ -251,8 +254,11 @@ private:
     bool FDone = true;
     mutable std::vector<TDbColumnInfo> FColumns;
     mutable bool FColumnsMade = false;
-    // Every column has a declared type, so the column list holds for every run.
+    // Every column has a declared type, so the column list holds for every run of the statement
+    // as it was prepared when the list was made; the engine prepares it anew after a change of
+    // the schema.
     mutable bool FColumnsFixed = false;
+    mutable int FColumnsPrepare = 0;
     // The batch's variables by upper-case name, for one run.
     std::map<std::string, Variant> FVariables;
     // The rows of a procedure that an EXEC as the last statement selects.
@@ -555,6 +561,11 @@ void TSqliteCommand::Execute() {
     FProcResult.reset();
     for (size_t i = 0; i < FSteps.size(); ++i)
         RunStep(FSteps[i], i + 1 == FSteps.size());
+    FColumnsMade = FColumnsMade && Prepares() == FColumnsPrepare;
+}
+
+int TSqliteCommand::Prepares() const {
+    return Result() != nullptr ? sqlite3_stmt_status(Result(), SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
 }
 
 int TSqliteCommand::ColumnCount() const {
@@ -573,6 +584,7 @@ void TSqliteCommand::MakeColumns() const {
     sqlite3_stmt* s = Result();
     const int count = ColumnCount();
     FColumnsFixed = true;
+    FColumnsPrepare = Prepares();
     for (int i = 0; i < count; ++i) {
         TDbColumnInfo info;
         info.Name = sqlite3_column_name(s, i);
@@ -731,6 +743,7 @@ void TSqliteConnection::Open(const TStrings& params) {
     sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
+        ApplySqliteConnectionSettings(FDb, readOnly);
         const std::string sessionsFile = SqliteSessionsFile(path);
         if (!sessionsFile.empty())
             FSessions = SharedSqliteSessions(sessionsFile, [&sessionsFile, readOnly] {
