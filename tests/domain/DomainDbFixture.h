@@ -11,7 +11,8 @@
 
 class DomainDbTest : public DbStateTest {
 protected:
-    // Creates the catalogue's tables ATables as the generated SQLite DDL defines them.
+    // Creates the catalogue's tables ATables as the generated SQLite DDL defines them, except that
+    // required columns accept NULL, so that a test's rows name only the columns it reads.
     void CreateTables(std::initializer_list<std::string_view> ATables) {
         for (std::string_view table : ATables) {
             const std::string head = "CREATE TABLE \"dbo\".\"" + std::string(table) + "\" (";
@@ -19,8 +20,11 @@ protected:
             for (std::string_view statement : SchemaDDL::SQLiteStatements()) {
                 if (statement.substr(0, head.size()) == head) {
                     // The database file is the main schema here.
-                    RunOnDatabase("CREATE TABLE \"" + std::string(table) + "\" (" +
-                                  std::string(statement.substr(head.size())));
+                    std::string body(statement.substr(head.size()));
+                    for (size_t at = body.find(" NOT NULL"); at != std::string::npos;
+                         at = body.find(" NOT NULL"))
+                        body.erase(at, 9);
+                    RunOnDatabase("CREATE TABLE \"" + std::string(table) + "\" (" + body);
                     found = true;
                 }
             }
