@@ -354,7 +354,7 @@ private:
                 FLastWord = &t;
                 continue;
             }
-            out += t.Text;
+            out += t.Kind == TTokenKind::Number ? SeparatedNumber(t.Text) : t.Text;
             FLastWord = &t;
         }
         while (!limits.empty()) {
@@ -389,6 +389,19 @@ private:
         limits.emplace_back(depth, " LIMIT " + count);
         // The blank after the count goes with it.
         return j + 1 < end && FTokens[j + 1].Kind == TTokenKind::Space ? j + 1 : j;
+    }
+
+    // The server reads a number that a word follows without a blank ("7ORDER") as the number and
+    // the word; the engine rejects it. Hexadecimal and exponent forms stay whole.
+    static std::string SeparatedNumber(const std::string& text) {
+        if (text.size() > 1 && (text[1] == 'x' || text[1] == 'X'))
+            return text;
+        const size_t letter = text.find_first_not_of("0123456789.");
+        if (letter == std::string::npos)
+            return text;
+        const bool exponent = (text[letter] == 'e' || text[letter] == 'E') && letter + 1 < text.size() &&
+                              text.find_first_not_of("0123456789", letter + 1) == std::string::npos;
+        return exponent ? text : text.substr(0, letter) + " " + text.substr(letter);
     }
 
     std::string Variable(const std::string& name, const std::string& statement) const {

@@ -7,18 +7,20 @@
 #include <string_view>
 
 #include "../framework/DbStateFixture.h"
+#include "platform/rtl/SysUtils.h"
 #include "schema/SchemaDDL.h"
 
 class DomainDbTest : public DbStateTest {
 protected:
-    // Creates the catalogue's tables ATables as the generated SQLite DDL defines them, except that
+    // Creates the catalogue's tables ATables (names compared ignoring case, as the server does) as
+    // the generated SQLite DDL defines them, except that
     // required columns accept NULL, so that a test's rows name only the columns it reads.
     void CreateTables(std::initializer_list<std::string_view> ATables) {
         for (std::string_view table : ATables) {
             const std::string head = "CREATE TABLE \"dbo\".\"" + std::string(table) + "\" (";
             bool found = false;
             for (std::string_view statement : SchemaDDL::SQLiteStatements()) {
-                if (statement.substr(0, head.size()) == head) {
+                if (SameText(std::string(statement.substr(0, head.size())), head)) {
                     // The database file is the main schema here.
                     std::string body(statement.substr(head.size()));
                     for (size_t at = body.find(" NOT NULL"); at != std::string::npos;

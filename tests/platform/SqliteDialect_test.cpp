@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "SELECT 'abc', 'with (nolock) top 1 dbo.x'"},
                       TRewriteCase{"WITH c AS (SELECT 1 AS n) SELECT n FROM c",
                                    "WITH c AS (SELECT 1 AS n) SELECT n FROM c"},
+                      TRewriteCase{"SELECT 1e5, 0x1F, 2.5 FROM T WHERE a=7ORDER BY b",
+                                   "SELECT 1e5, 0x1F, 2.5 FROM T WHERE a=7 ORDER BY b"},
                       TRewriteCase{"DECLARE @U INT SET @U = ?\r\nSELECT a FROM T WHERE (@U = 0 OR b = @u)",
                                    "WITH __declared(v) AS (SELECT ?) SELECT a FROM T WHERE ((SELECT v FROM "
                                    "__declared) = 0 OR b = (SELECT v FROM __declared))"}));
