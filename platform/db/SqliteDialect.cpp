@@ -230,31 +230,7 @@ private:
             return std::nullopt;
         if (auto control = Control(words, begin, end))
             return control;
-        if (IsWord(At(words, 0), "DECLARE"))
-            return Declared(words, begin, end);
         return Rewrite(begin, end);
-    }
-
-    // "DECLARE @v <type> SET @v = <value> <statement>": the statement reads the value from a
-    // one-row table of its own, so that a parameter given once serves every use of @v.
-    TSqliteStep Declared(const std::vector<size_t>& words, size_t begin, size_t end) {
-        size_t set = 2;
-        while (set < words.size() && !IsWord(At(words, set), "SET"))
-            ++set;
-        const TToken& name = At(words, 1);
-        const TToken& value = At(words, set + 3);
-        const bool known = value.Kind == TTokenKind::Param || value.Kind == TTokenKind::Number ||
-                           value.Kind == TTokenKind::String;
-        if (name.Kind != TTokenKind::Variable || set + 4 >= words.size() ||
-            !SameText(At(words, set + 1).Text, name.Text) || !IsPunct(At(words, set + 2), '=') || !known)
-            CannotRun("Unsupported DECLARE", Slice(begin, end));
-        FDeclared = name.Text;
-        TSqliteStep step = Rewrite(words[set + 4], end);
-        FDeclared.clear();
-        step.Text = "WITH __declared(v) AS (SELECT " + value.Text + ") " + step.Text;
-        if (value.Kind == TTokenKind::Param)
-            ++step.ParamCount;
-        return step;
     }
 
     // The table hint clause "WITH ( hint, ... )" or "( hint, ... )" starting at i; the index past
@@ -354,7 +330,7 @@ private:
                 FLastWord = &t;
                 continue;
             }
-            out += t.Kind == TTokenKind::Number ? SeparatedNumber(t.Text) : t.Text;
+            out += t.Text;
             FLastWord = &t;
         }
         while (!limits.empty()) {
@@ -391,22 +367,7 @@ private:
         return j + 1 < end && FTokens[j + 1].Kind == TTokenKind::Space ? j + 1 : j;
     }
 
-    // The server reads a number that a word follows without a blank ("7ORDER") as the number and
-    // the word; the engine rejects it. Hexadecimal and exponent forms stay whole.
-    static std::string SeparatedNumber(const std::string& text) {
-        if (text.size() > 1 && (text[1] == 'x' || text[1] == 'X'))
-            return text;
-        const size_t letter = text.find_first_not_of("0123456789.");
-        if (letter == std::string::npos)
-            return text;
-        const bool exponent = (text[letter] == 'e' || text[letter] == 'E') && letter + 1 < text.size() &&
-                              text.find_first_not_of("0123456789", letter + 1) == std::string::npos;
-        return exponent ? text : text.substr(0, letter) + " " + text.substr(letter);
-    }
-
     std::string Variable(const std::string& name, const std::string& statement) const {
-        if (!FDeclared.empty() && SameText(name, FDeclared))
-            return "(SELECT v FROM __declared)";
         if (SameText(name, "@@spid"))
             return std::to_string(FSpid);
         if (SameText(name, "@@trancount"))
@@ -426,8 +387,6 @@ private:
     int FSpid;
     std::vector<TToken> FTokens;
     const TToken* FLastWord = nullptr;
-    // The variable a DECLARE statement set; empty outside one.
-    std::string FDeclared;
 };
 
 } // namespace

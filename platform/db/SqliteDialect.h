@@ -5,8 +5,6 @@
 // and master..sysdatabases become the connection's views of ServerCatalogueViews; IsNull( and len( become its
 // functions (getdate and space are functions the driver registers). SET LOCK_TIMEOUT, SET
 // TRANSACTION ISOLATION LEVEL and the savepoint statements and batches become driver steps. A
-// statement after "DECLARE @v <type> SET @v = <value>" reads @v from a one-row table, and a number
-// a word follows without a blank ("7ORDER") is parted from it. A
 // text it cannot translate raises TDBXError naming the statement.
 
 #include <string>

@@ -42,12 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRewriteCase{"SELECT N'abc', 'with (nolock) top 1 dbo.x'",
                                    "SELECT 'abc', 'with (nolock) top 1 dbo.x'"},
                       TRewriteCase{"WITH c AS (SELECT 1 AS n) SELECT n FROM c",
-                                   "WITH c AS (SELECT 1 AS n) SELECT n FROM c"},
-                      TRewriteCase{"SELECT 1e5, 0x1F, 2.5 FROM T WHERE a=7ORDER BY b",
-                                   "SELECT 1e5, 0x1F, 2.5 FROM T WHERE a=7 ORDER BY b"},
-                      TRewriteCase{"DECLARE @U INT SET @U = ?\r\nSELECT a FROM T WHERE (@U = 0 OR b = @u)",
-                                   "WITH __declared(v) AS (SELECT ?) SELECT a FROM T WHERE ((SELECT v FROM "
-                                   "__declared) = 0 OR b = (SELECT v FROM __declared))"}));
+                                   "WITH c AS (SELECT 1 AS n) SELECT n FROM c"}));
 
 struct TStepCase {
     const char* Sql;
@@ -100,8 +95,7 @@ TEST(SqliteDialectTest, SplitsBatchesIntoStatements) {
 TEST(SqliteDialectTest, TextsItCannotTranslateFailNamingTheStatement) {
     for (const char* sql :
          {"SET NOCOUNT ON", "SET LOCK_TIMEOUT 99999999999", "SET LOCK_TIMEOUT x", "SELECT @@servername",
-          "SELECT TOP 10 PERCENT a FROM T", "SELECT TOP (?) a FROM T", "DECLARE @U INT SELECT @U",
-          "DECLARE @U INT SET @V = 1 SELECT @U"}) {
+          "SELECT TOP 10 PERCENT a FROM T", "SELECT TOP (?) a FROM T"}) {
         try {
             TSqliteDialect::Translate(sql, 51);
             ADD_FAILURE() << sql;
