@@ -17,6 +17,7 @@
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbText.h"
+#include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 
 namespace {
@@ -833,6 +834,8 @@ public:
                 for (const std::string& view :
                      TSqliteDialect::ServerCatalogueViews(FSpid, params.Values("Database")))
                     ExecDirect(FDbc, view, view);
+                for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
+                    ExecDirect(FDbc, statement, statement);
             } catch (...) {
                 Close();
                 throw;
@@ -873,7 +876,7 @@ public:
         // its own ahead of the last, which alone may take parameters.
         std::vector<std::string> texts;
         for (const TSqliteStep& step : TSqliteDialect::Translate(sql, FSpid)) {
-            std::optional<std::string> text = SqliteText(step);
+            std::optional<std::string> text = SqliteText(step, sql);
             if (text)
                 texts.push_back(std::move(*text));
         }
@@ -980,9 +983,14 @@ private:
     }
 
     // SQLite's own statement for a step of the dialect; nullopt for a savepoint step outside a
-    // transaction, which does nothing there.
-    std::optional<std::string> SqliteText(const TSqliteStep& step) const {
+    // transaction, which does nothing there. Errors name `sql`.
+    std::optional<std::string> SqliteText(const TSqliteStep& step, const std::string& sql) const {
         switch (step.Kind) {
+        case TSqliteStep::TKind::Declare:
+        case TSqliteStep::TKind::SetVariable:
+        case TSqliteStep::TKind::Exec:
+            // The batch's variables and procedures live in the embedded driver only.
+            throw TDBXError("Batch variables and EXEC are not offered over ODBC in statement: " + sql, 0);
         case TSqliteStep::TKind::Sql:
             return step.Text;
         case TSqliteStep::TKind::LockTimeOut:

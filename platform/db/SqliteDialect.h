@@ -1,6 +1,11 @@
 #pragma once
 // TSqliteDialect: turns the SQL Server texts the framework sends into steps the embedded engine
-// runs. Table hints, TOP n, "dbo." prefixes and N'' prefixes are rewritten; @@spid, @@trancount,
+// runs. Table hints, TOP n, "dbo." prefixes and N'' prefixes are rewritten; "+" between texts
+// becomes "||"; CONVERT to a text, to a number, to DATETIME from a text and to CHAR(8) with style
+// 112 become the engine's expressions; "DELETE T" gains its FROM; a number written against the
+// next word ("5ORDER BY") is separated from it. Batches of DECLARE, SET @v = ..., EXEC and the
+// statements using the variables (named "@v" parameters the driver binds) become steps; a batch
+// is split at those statements' first words as the server splits it. @@spid, @@trancount,
 // @@identity, @@rowcount, @@error and @@version become the engine's values; master..sysprocesses
 // and master..sysdatabases become the connection's views of ServerCatalogueViews; IsNull( and len( become its
 // functions (getdate and space are functions the driver registers). SET LOCK_TIMEOUT, SET
@@ -19,13 +24,21 @@ struct TSqliteStep {
         RollbackTo,       // Text: name; runs only inside a transaction
         BeginTransaction, // BEGIN TRAN
         CommitTransaction,
-        RollbackTransaction
+        RollbackTransaction,
+        Declare,     // Variable: a batch variable, Null until set
+        SetVariable, // Variable := the one value of the statement Text
+        Exec         // Procedure: a registered procedure; Text selects its arguments as one row
     };
     TKind Kind = TKind::Sql;
     std::string Text;
     int Value = 0;
     // Positional parameters ('?') the step takes.
     int ParamCount = 0;
+    // The batch variable of Declare and SetVariable ("@Name").
+    std::string Variable;
+    std::string Procedure;
+    // Per argument of Exec: the variable that receives it back (an OUTPUT argument), else empty.
+    std::vector<std::string> Outputs;
 };
 
 class TSqliteDialect {

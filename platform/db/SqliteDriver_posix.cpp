@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"
 #include "platform/db/DbText.h"
+#include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 
 namespace {
@@ -147,16 +149,61 @@ TFieldType TypeOfStorage(int storage, sqlite3_int64 value) {
 
 class TSqliteConnection;
 
+struct TFinalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+// The owner of a prepared statement.
+using TStatementOwner = std::unique_ptr<sqlite3_stmt, TFinalize>;
+
+Variant ValueOf(sqlite3_value* value);
+
 // One step of a command: an engine statement or a driver action.
 struct TPreparedStep {
     TSqliteStep Step;
-    sqlite3_stmt* Statement = nullptr;
+    TStatementOwner Statement;
+    // The engine's indexes of the positional parameters, then of the batch variables' ones.
+    std::vector<int> Positional;
+    std::vector<std::pair<int, std::string>> Variables;
+    // The procedure of an Exec step.
+    TDbServerRoutine Routine;
 };
+
+// Binds a value to the engine's parameter `at`; the engine's result code.
+int BindValue(sqlite3_stmt* s, int at, const Variant& value, TFieldType dataType) {
+    const bool dateType =
+        dataType == ftDate || dataType == ftDateTime || dataType == ftTimeStamp || dataType == ftTime;
+    switch (value.VarType()) {
+    case TVarType::varEmpty:
+    case TVarType::varNull:
+        return sqlite3_bind_null(s, at);
+    case TVarType::varBoolean:
+        return sqlite3_bind_int(s, at, value.AsBoolean() ? 1 : 0);
+    case TVarType::varInteger:
+    case TVarType::varInt64:
+        return sqlite3_bind_int64(s, at, value.AsInt64());
+    case TVarType::varDouble:
+        return dateType ? sqlite3_bind_text(s, at, DateText(value.AsFloat()).c_str(), -1, SQLITE_TRANSIENT)
+                        : sqlite3_bind_double(s, at, value.AsFloat());
+    case TVarType::varCurrency: {
+        const Currency c = value.AsCurrency();
+        return c.Raw() % Currency::Scale == 0 ? sqlite3_bind_int64(s, at, c.Raw() / Currency::Scale)
+                                              : sqlite3_bind_double(s, at, c.ToDouble());
+    }
+    case TVarType::varDate:
+        return sqlite3_bind_text(s, at, DateText(value.AsDateTime()).c_str(), -1, SQLITE_TRANSIENT);
+    case TVarType::varString: {
+        const std::string text = value.AsString();
+        return sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+    return SQLITE_MISUSE;
+}
 
 class TSqliteCommand : public IDbDriverCommand {
 public:
     TSqliteCommand(TSqliteConnection& connection, std::string sql, std::vector<TPreparedStep> steps);
-    ~TSqliteCommand() override;
+    TSqliteCommand(const TSqliteCommand&) = delete;
+    TSqliteCommand& operator=(const TSqliteCommand&) = delete;
 
     const std::string& SQL() const override { return FSQL; }
     int ParamCount() const override { return FParamCount; }
@@ -165,9 +212,16 @@ public:
     int ColumnCount() const override;
     const TDbColumnInfo& Column(int index) const override;
     bool Fetch() override;
-    bool IsNull(int column) override { return sqlite3_column_type(Result(), column) == SQLITE_NULL; }
-    int64_t GetInt64(int column) override { return sqlite3_column_int64(Result(), column); }
-    double GetDouble(int column) override { return sqlite3_column_double(Result(), column); }
+    bool IsNull(int column) override {
+        return FProcResult ? FProcResult->IsNull(column)
+                           : sqlite3_column_type(Result(), column) == SQLITE_NULL;
+    }
+    int64_t GetInt64(int column) override {
+        return FProcResult ? FProcResult->GetInt64(column) : sqlite3_column_int64(Result(), column);
+    }
+    double GetDouble(int column) override {
+        return FProcResult ? FProcResult->GetDouble(column) : sqlite3_column_double(Result(), column);
+    }
     std::string_view GetText(int column) override;
     Currency GetCurrency(int column) override;
     TDateTime GetDateTime(int column) override;
@@ -177,8 +231,10 @@ public:
     void Reset() override;
 
 private:
-    sqlite3_stmt* Result() const { return FSteps.back().Statement; }
+    sqlite3_stmt* Result() const { return FSteps.back().Statement.get(); }
     void RunStep(TPreparedStep& step, bool last);
+    void BindVariables(TPreparedStep& step);
+    void RunProcedure(TPreparedStep& step, bool last);
     void MakeColumns() const;
 
     TSqliteConnection& FConnection;
@@ -192,6 +248,10 @@ private:
     mutable bool FColumnsMade = false;
     // Every column has a declared type, so the column list holds for every run.
     mutable bool FColumnsFixed = false;
+    // The batch's variables by upper-case name, for one run.
+    std::map<std::string, Variant> FVariables;
+    // The rows of a procedure that an EXEC as the last statement selects.
+    std::unique_ptr<IDbDriverCommand> FProcResult;
 };
 
 // A registered C++ procedure; its rows, if any, come from the command it leaves in the call.
@@ -282,11 +342,6 @@ TSqliteCommand::TSqliteCommand(TSqliteConnection& connection, std::string sql,
         FParamCount += step.Step.ParamCount;
 }
 
-TSqliteCommand::~TSqliteCommand() {
-    for (TPreparedStep& step : FSteps)
-        sqlite3_finalize(step.Statement);
-}
-
 void TSqliteCommand::BindParam(int index, const Variant& value, TFieldType dataType) {
     // Find the statement that takes positional parameter `index`.
     for (TPreparedStep& step : FSteps) {
@@ -294,42 +349,8 @@ void TSqliteCommand::BindParam(int index, const Variant& value, TFieldType dataT
             index -= step.Step.ParamCount;
             continue;
         }
-        sqlite3_stmt* s = step.Statement;
-        const int at = index + 1;
-        int rc = SQLITE_OK;
-        const bool dateType =
-            dataType == ftDate || dataType == ftDateTime || dataType == ftTimeStamp || dataType == ftTime;
-        switch (value.VarType()) {
-        case TVarType::varEmpty:
-        case TVarType::varNull:
-            rc = sqlite3_bind_null(s, at);
-            break;
-        case TVarType::varBoolean:
-            rc = sqlite3_bind_int(s, at, value.AsBoolean() ? 1 : 0);
-            break;
-        case TVarType::varInteger:
-        case TVarType::varInt64:
-            rc = sqlite3_bind_int64(s, at, value.AsInt64());
-            break;
-        case TVarType::varDouble:
-            rc = dateType ? sqlite3_bind_text(s, at, DateText(value.AsFloat()).c_str(), -1, SQLITE_TRANSIENT)
-                          : sqlite3_bind_double(s, at, value.AsFloat());
-            break;
-        case TVarType::varCurrency: {
-            const Currency c = value.AsCurrency();
-            rc = c.Raw() % Currency::Scale == 0 ? sqlite3_bind_int64(s, at, c.Raw() / Currency::Scale)
-                                                : sqlite3_bind_double(s, at, c.ToDouble());
-            break;
-        }
-        case TVarType::varDate:
-            rc = sqlite3_bind_text(s, at, DateText(value.AsDateTime()).c_str(), -1, SQLITE_TRANSIENT);
-            break;
-        case TVarType::varString: {
-            const std::string text = value.AsString();
-            rc = sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
+        const int rc =
+            BindValue(step.Statement.get(), step.Positional[static_cast<size_t>(index)], value, dataType);
         if (rc != SQLITE_OK)
             RaiseEngineError(FConnection.Db(), rc, FSQL, false);
         return;
@@ -337,11 +358,78 @@ void TSqliteCommand::BindParam(int index, const Variant& value, TFieldType dataT
     throw TDBXError("Parameter index out of range in statement: " + FSQL, 0);
 }
 
+void TSqliteCommand::BindVariables(TPreparedStep& step) {
+    for (const auto& [at, name] : step.Variables) {
+        auto it = FVariables.find(name);
+        const int rc =
+            BindValue(step.Statement.get(), at, it == FVariables.end() ? Null() : it->second, ftUnknown);
+        if (rc != SQLITE_OK)
+            RaiseEngineError(FConnection.Db(), rc, FSQL, false);
+    }
+}
+
+// The step's statement selects the arguments; output arguments go back to their variables.
+void TSqliteCommand::RunProcedure(TPreparedStep& step, bool last) {
+    sqlite3_stmt* s = step.Statement.get();
+    sqlite3_reset(s);
+    BindVariables(step);
+    FConnection.Step(s, FSQL);
+    const TDbServerRoutine& routine = step.Routine;
+    const size_t given = step.Step.Outputs.size();
+    if (given > routine.Params.size())
+        throw TDBXError("Procedure or function " + routine.Name + " has too many arguments specified.", 8144);
+    std::vector<TDbProcParamDesc> params;
+    std::vector<Variant> values;
+    for (size_t i = 0; i < routine.Params.size(); ++i) {
+        params.push_back({routine.Params[i].Name, routine.Params[i].DataType, routine.Params[i].ParamType});
+        values.push_back(i < given ? ValueOf(sqlite3_column_value(s, static_cast<int>(i))) : Null());
+    }
+    sqlite3_reset(s);
+    TDbProcedureCall call{FConnection, params, values, nullptr, 0};
+    routine.Procedure(call);
+    for (size_t i = 0; i < given; ++i) {
+        if (!step.Step.Outputs[i].empty())
+            FVariables[dbtext::UpperCase(step.Step.Outputs[i])] = values[i];
+    }
+    FRowsAffected = call.RowsAffected;
+    if (call.ResultSet) {
+        call.ResultSet->Execute();
+        if (last) {
+            FProcResult = std::move(call.ResultSet);
+            FDone = false;
+            return;
+        }
+        while (call.ResultSet->Fetch()) {
+        }
+    }
+}
+
 void TSqliteCommand::RunStep(TPreparedStep& step, bool last) {
+    switch (step.Step.Kind) {
+    case TSqliteStep::TKind::Declare:
+        FVariables[dbtext::UpperCase(step.Step.Variable)] = Null();
+        return;
+    case TSqliteStep::TKind::SetVariable: {
+        sqlite3_stmt* s = step.Statement.get();
+        sqlite3_reset(s);
+        BindVariables(step);
+        const bool row = FConnection.Step(s, FSQL) == SQLITE_ROW;
+        FVariables[dbtext::UpperCase(step.Step.Variable)] =
+            row ? ValueOf(sqlite3_column_value(s, 0)) : Null();
+        sqlite3_reset(s);
+        return;
+    }
+    case TSqliteStep::TKind::Exec:
+        RunProcedure(step, last);
+        return;
+    default:
+        break;
+    }
     if (FConnection.RunAction(step.Step))
         return;
-    sqlite3_stmt* s = step.Statement;
+    sqlite3_stmt* s = step.Statement.get();
     sqlite3_reset(s);
+    BindVariables(step);
     const int rc = FConnection.Step(s, FSQL);
     if (last) {
         FPendingRow = rc == SQLITE_ROW;
@@ -362,12 +450,19 @@ void TSqliteCommand::Execute() {
     FPendingRow = false;
     FDone = true;
     FRowsAffected = 0;
+    FVariables.clear();
+    FProcResult.reset();
     for (size_t i = 0; i < FSteps.size(); ++i)
         RunStep(FSteps[i], i + 1 == FSteps.size());
 }
 
 int TSqliteCommand::ColumnCount() const {
-    return FSteps.back().Statement != nullptr ? sqlite3_column_count(FSteps.back().Statement) : 0;
+    if (FProcResult)
+        return FProcResult->ColumnCount();
+    // An EXEC's own statement selects its arguments, not rows of the command.
+    if (FSteps.back().Step.Kind == TSqliteStep::TKind::Exec)
+        return 0;
+    return FSteps.back().Statement != nullptr ? sqlite3_column_count(Result()) : 0;
 }
 
 void TSqliteCommand::MakeColumns() const {
@@ -391,11 +486,15 @@ void TSqliteCommand::MakeColumns() const {
 }
 
 const TDbColumnInfo& TSqliteCommand::Column(int index) const {
+    if (FProcResult)
+        return FProcResult->Column(index);
     MakeColumns();
     return FColumns.at(static_cast<size_t>(index));
 }
 
 bool TSqliteCommand::Fetch() {
+    if (FProcResult)
+        return FProcResult->Fetch();
     if (FPendingRow) {
         MakeColumns();
         FPendingRow = false;
@@ -409,6 +508,8 @@ bool TSqliteCommand::Fetch() {
 }
 
 std::string_view TSqliteCommand::GetText(int column) {
+    if (FProcResult)
+        return FProcResult->GetText(column);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Result(), column));
     if (text == nullptr)
         return {};
@@ -416,6 +517,8 @@ std::string_view TSqliteCommand::GetText(int column) {
 }
 
 Currency TSqliteCommand::GetCurrency(int column) {
+    if (FProcResult)
+        return FProcResult->GetCurrency(column);
     sqlite3_stmt* s = Result();
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER:
@@ -430,6 +533,8 @@ Currency TSqliteCommand::GetCurrency(int column) {
 }
 
 TDateTime TSqliteCommand::GetDateTime(int column) {
+    if (FProcResult)
+        return FProcResult->GetDateTime(column);
     sqlite3_stmt* s = Result();
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER:
@@ -447,6 +552,8 @@ TDateTime TSqliteCommand::GetDateTime(int column) {
 }
 
 Variant TSqliteCommand::GetValue(int column) {
+    if (FProcResult)
+        return FProcResult->GetValue(column);
     sqlite3_stmt* s = Result();
     const int storage = sqlite3_column_type(s, column);
     if (storage == SQLITE_NULL)
@@ -493,9 +600,10 @@ Variant TSqliteCommand::GetValue(int column) {
 void TSqliteCommand::Reset() {
     FPendingRow = false;
     FDone = true;
+    FProcResult.reset();
     for (TPreparedStep& step : FSteps) {
         if (step.Statement != nullptr)
-            sqlite3_reset(step.Statement);
+            sqlite3_reset(step.Statement.get());
     }
 }
 
@@ -523,6 +631,8 @@ void TSqliteConnection::Open(const TStrings& params) {
         Exec("PRAGMA journal_mode = WAL");
         for (const std::string& view : TSqliteDialect::ServerCatalogueViews(FSpid, path))
             Exec(view);
+        for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
+            Exec(statement);
     } catch (...) {
         Close();
         throw;
@@ -587,6 +697,9 @@ void TSqliteConnection::Exec(const std::string& sql) {
 bool TSqliteConnection::RunAction(const TSqliteStep& step) {
     switch (step.Kind) {
     case TSqliteStep::TKind::Sql:
+    case TSqliteStep::TKind::Declare:
+    case TSqliteStep::TKind::SetVariable:
+    case TSqliteStep::TKind::Exec:
         return false;
     case TSqliteStep::TKind::LockTimeOut:
         FBusyTimeOut = step.Value;
@@ -620,26 +733,35 @@ std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& 
     std::vector<TSqliteStep> steps = TSqliteDialect::Translate(sql, FSpid);
     std::vector<TPreparedStep> prepared;
     prepared.reserve(steps.size());
-    auto finalizeAll = [&prepared] {
-        for (TPreparedStep& p : prepared)
-            sqlite3_finalize(p.Statement);
-    };
     for (TSqliteStep& step : steps) {
-        TPreparedStep p{std::move(step), nullptr};
-        if (p.Step.Kind == TSqliteStep::TKind::Sql) {
-            const char* tail = nullptr;
+        TPreparedStep p{std::move(step), nullptr, {}, {}, {}};
+        const TSqliteStep::TKind kind = p.Step.Kind;
+        if (kind == TSqliteStep::TKind::Exec) {
+            auto routine = FindServerProcedure(p.Step.Procedure);
+            if (!routine)
+                throw TDBXError("Could not find stored procedure '" + p.Step.Procedure + "'.", 2812);
+            p.Routine = std::move(*routine);
+        }
+        if (kind == TSqliteStep::TKind::Sql || kind == TSqliteStep::TKind::SetVariable ||
+            kind == TSqliteStep::TKind::Exec) {
             const std::string& text = p.Step.Text;
+            sqlite3_stmt* statement = nullptr;
             const int rc = sqlite3_prepare_v3(FDb, text.c_str(), static_cast<int>(text.size()),
-                                              SQLITE_PREPARE_PERSISTENT, &p.Statement, &tail);
-            if (rc != SQLITE_OK) {
-                finalizeAll();
+                                              SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            p.Statement.reset(statement);
+            if (rc != SQLITE_OK)
                 RaiseEngineError(FDb, rc, sql, false);
-            }
-            if (p.Statement == nullptr) {
-                finalizeAll();
+            if (statement == nullptr)
                 throw TDBXError("No statement in: " + sql, 0);
+            // Nameless parameters are the caller's; "@Name" ones are the batch's variables.
+            for (int at = 1; at <= sqlite3_bind_parameter_count(statement); ++at) {
+                const char* name = sqlite3_bind_parameter_name(statement, at);
+                if (name == nullptr)
+                    p.Positional.push_back(at);
+                else
+                    p.Variables.emplace_back(at, dbtext::UpperCase(name));
             }
-            p.Step.ParamCount = sqlite3_bind_parameter_count(p.Statement);
+            p.Step.ParamCount = static_cast<int>(p.Positional.size());
         }
         prepared.push_back(std::move(p));
     }
@@ -661,10 +783,10 @@ TSqliteConnection::PrepareProc(const std::string& schemaName, const std::string&
                                const std::vector<TDbProcParamDesc>& params) {
     CheckOpen();
     (void)schemaName;
-    auto procedure = FindServerProcedure(procName);
-    if (!procedure)
+    auto routine = FindServerProcedure(procName);
+    if (!routine)
         throw TDBXError("Could not find stored procedure '" + procName + "'.", 2812);
-    return std::make_unique<TSqliteProcCommand>(*this, procName, std::move(*procedure), params);
+    return std::make_unique<TSqliteProcCommand>(*this, procName, std::move(routine->Procedure), params);
 }
 
 void TSqliteConnection::BeginTransaction(TDBXIsolation isolation) {
@@ -806,11 +928,13 @@ void TSqliteConnection::RegisterFunctions() {
         if (rc != SQLITE_OK)
             RaiseEngineError(FDb, rc, "", false);
     }
-    for (TDbServerFunctionEntry& entry : RegisteredServerFunctions()) {
-        auto* function = new TDbServerFunction(std::move(entry.Function));
-        const int rc = sqlite3_create_function_v2(FDb, entry.Name.c_str(), entry.ArgCount, SQLITE_UTF8,
-                                                  function, ServerFunction, nullptr, nullptr,
-                                                  [](void* p) { delete static_cast<TDbServerFunction*>(p); });
+    for (TDbServerRoutine& routine : RegisteredServerRoutines()) {
+        if (!routine.Function)
+            continue;
+        auto* function = new TDbServerFunction(std::move(routine.Function));
+        const int rc = sqlite3_create_function_v2(
+            FDb, routine.Name.c_str(), static_cast<int>(routine.Params.size()), SQLITE_UTF8, function,
+            ServerFunction, nullptr, nullptr, [](void* p) { delete static_cast<TDbServerFunction*>(p); });
         if (rc != SQLITE_OK)
             RaiseEngineError(FDb, rc, "", false);
     }
