@@ -41,6 +41,15 @@ R FirstCountry(const std::function<void(TCountriesAccess&)>& ASetFilter,
     return countries.Client()->Eof() ? ANone : ARead(*countries.Properties);
 }
 
+// The rate of an unknown currency.
+const Currency NoCurrencyRate = Currency::FromInt(100);
+
+// The shared list positioned on the row whose AColumn holds AValue; nil when there is none.
+TCountryFX* LocatedCountry(const std::string& AColumn, const Variant& AValue, TLocateOptions AOptions = {}) {
+    TCountryFX* countries = TCountryFX::Shared();
+    return countries->Client()->Locate(AColumn, AValue, AOptions) ? countries : nullptr;
+}
+
 // One kind of translated object: its translation type and the joins of its table.
 struct TTranslatedKind {
     const char* Function;
@@ -225,6 +234,23 @@ std::string TCountryFX::CurrencyCode(int ACountryNumber) {
 std::string TCountryFX::CountryName(int ACountryNumber) {
     return FirstCountry<std::string>([&](TCountriesAccess& A) { A.SetCountryNumber(ACountryNumber); },
                                      [](TCountriesAccess& A) { return A.CountryName(); }, "");
+}
+
+Currency TCountryFX::GetCurrencyFromCurrencyCode(const std::string& ACurrencyCode) {
+    TCountryFX* found = LocatedCountry(Countries().CurrencyCode(), Variant(ACurrencyCode),
+                                       {TLocateOption::loCaseInsensitive});
+    return found == nullptr ? NoCurrencyRate : found->Properties->CurrencyProduct();
+}
+
+int TCountryFX::GetCountryIDFromCurrencyCode(const std::string& ACurrencyCode) {
+    TCountryFX* found = LocatedCountry(Countries().CurrencyCode(), Variant(ACurrencyCode),
+                                       {TLocateOption::loCaseInsensitive});
+    return found == nullptr ? 0 : found->Properties->CountryNumber();
+}
+
+Currency TCountryFX::GetCurrencyLatest(TXState* /*AState*/, int ACountryNumber) {
+    TCountryFX* found = LocatedCountry(Countries().CountryNumber(), Variant(ACountryNumber));
+    return found == nullptr ? NoCurrencyRate : found->Properties->CurrencyProduct();
 }
 
 Currency TCountryFX::GetCurrencyWithHistory(TXState* AState, int ACountryNumber, TDateTime ADateStamp) {

@@ -47,6 +47,12 @@ public:
     static std::string CurrencyCode(int ACountryNumber);
     static std::string CountryName(int ACountryNumber);
 
+    // Through the shared list: the rate of the currency code (any letter case), 100 when none; the
+    // country of the code, 0 when none; the current rate of a country, 100 when none (AState is
+    // not used).
+    static Currency GetCurrencyFromCurrencyCode(const std::string& ACurrencyCode);
+    static int GetCountryIDFromCurrencyCode(const std::string& ACurrencyCode);
+    static Currency GetCurrencyLatest(TXState* AState, int ACountryNumber);
     // The rate in force at ADateStamp on AState; without the date condition for a date of -1 or
     // less; 0 when no rate applies.
     static Currency GetCurrencyWithHistory(TXState* AState, int ACountryNumber, TDateTime ADateStamp);

@@ -1,10 +1,12 @@
 #include "domain/entities/CustomerFX.h"
 
 #include "domain/entities/CustomerKL.h"
+#include "domain/entities/CustomerServerRoutines.h"
 #include "domain/entities/IntegerList.h"
 #include "domain/entities/SharedInstance.h"
 #include "framework/data/StoredProcCL.h"
 #include "framework/util/DataSetCL.h"
+#include "framework/util/IntegerCL.h"
 #include "framework/util/StringCL.h"
 #include "framework/util/UnitController.h"
 #include "platform/rtl/SysUtils.h"
@@ -51,6 +53,32 @@ int CustomerNumberOfType(const std::function<void(TCustomerAccess&)>& ASetFilter
             A.SetCustomerTypeNumber(ACustomerType);
         },
         [](TCustomerAccess& A) { return A.CustomerNumber(); }, -1);
+}
+
+// AColumn of the shared hotel whose ALocateColumn holds AValue: True and the value, or False and
+// -1.
+bool SharedHotelValue(const std::string& ALocateColumn, int AValue, const std::string& AColumn,
+                      int& AResult) {
+    TBasicClient& hotels = *TCustomerFX::SharedHotels()->Client();
+    const bool found = hotels.Locate(ALocateColumn, Variant(AValue));
+    AResult = found ? hotels.FieldByName(AColumn).AsInteger() : -1;
+    return found;
+}
+
+// The numbers AConvert finds for the elements of ACSV, joined by ","; an element that is no integer
+// raises EConvertError.
+std::string ConvertedNumbers(const std::string& ACSV, bool (*AConvert)(int, int&)) {
+    std::string result;
+    for (size_t start = 0; !ACSV.empty();) {
+        const size_t comma = ACSV.find(',', start);
+        int found = 0;
+        if (AConvert(StrToInt(Trim(ACSV.substr(start, comma - start))), found))
+            result += (result.empty() ? "" : ",") + Num(found);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return result;
 }
 
 // Reads the result row of a clean-up procedure.
@@ -294,6 +322,25 @@ void TCustomerFX::SelectPrepared() {
 
 // ---- instance functions
 
+bool TCustomerFX::LocateHotel(int aHotelNumber) {
+    if (!HasClient() || !Client()->Active())
+        return false;
+    return Client()->Locate(Customer().HotelNumber(), Variant(aHotelNumber));
+}
+
+bool TCustomerFX::LocateByHotelCustomerNumber(int AHotelCustomerNumber) {
+    TDataSet& data = *ActiveDataset();
+    if (!data.Active())
+        return false;
+    return data.Locate(Customer().CustomerNumber(), Variant(AHotelCustomerNumber));
+}
+
+int TCustomerFX::HotelNumberByCustomerNumber(int AHotelCustomerNumber) {
+    return TInteger::VarToIntDef(Client()->Lookup(Customer().CustomerNumber(), Variant(AHotelCustomerNumber),
+                                                  Customer().HotelNumber()),
+                                 -1);
+}
+
 void TCustomerFX::OpenHotel(int aHotelNumber) {
     // Values written after an earlier miss would add a second WHERE to this text.
     TableDef()->ClearValues(true);
@@ -344,6 +391,33 @@ TChosenTypeSet TCustomerFX::CSV2CustomerTypeSet(const std::string& ACSVStr) {
             types.Include(static_cast<TChosenType>(ordinal));
     }
     return types;
+}
+
+bool TCustomerFX::GetCustomerNumberFromHotelNumber(int aHotelNumber, int& CustomerNumber) {
+    return SharedHotelValue(Customer().HotelNumber(), aHotelNumber, Customer().CustomerNumber(),
+                            CustomerNumber);
+}
+
+bool TCustomerFX::GetHotelNumberFromCustomerNumber(int ACustomerHotelNumber, int& HotelNumber) {
+    return SharedHotelValue(Customer().CustomerNumber(), ACustomerHotelNumber, Customer().HotelNumber(),
+                            HotelNumber);
+}
+
+bool TCustomerFX::GetLocalGiftTokenNumberFromHotelNumber(int aHotelNumber, int& LocalGiftTokenNumber) {
+    return SharedHotelValue(Customer().HotelNumber(), aHotelNumber, Customer().GlobalGiftTokenHotelId(),
+                            LocalGiftTokenNumber);
+}
+
+bool TCustomerFX::GetDIBSHotelIDFromHotelNumber(int aHotelNumber, int& ADIBSHotelID) {
+    return SharedHotelValue(Customer().HotelNumber(), aHotelNumber, Customer().DIBSHotelID(), ADIBSHotelID);
+}
+
+std::string TCustomerFX::GetCustomerNumbersFromHotelNumbers(const std::string& AHotelNumbers) {
+    return ConvertedNumbers(AHotelNumbers, &GetCustomerNumberFromHotelNumber);
+}
+
+std::string TCustomerFX::GetHotelNumbersFromCustomerNumbers(const std::string& ACustomerHotelNumberCSV) {
+    return ConvertedNumbers(ACustomerHotelNumberCSV, &GetHotelNumberFromCustomerNumber);
 }
 
 bool TCustomerFX::GetCustomerFullName(int aCustomerNumber, std::string& AFullName, bool aExtended) {
@@ -698,8 +772,10 @@ std::string TCustomerFX::GetHotelNameFromHotelNumber(int AHotelNumber) {
 void TCustomerFXUnit::Initialization() {
     SharedHotelsInstance.Forget();
     BonusPaymentQuery.reset();
+    RegisterCustomerServerRoutines();
 }
 
 void TCustomerFXUnit::Finalization() {
     BonusPaymentQuery.reset();
+    UnregisterCustomerServerRoutines();
 }

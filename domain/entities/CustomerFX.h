@@ -52,17 +52,32 @@ public:
     // Builds the statement now and prepares it.
     void SelectPrepared();
 
+    // Positions the open client (False when closed) on the hotel with that number.
+    bool LocateHotel(int aHotelNumber);
+    // Positions the current dataset (False when closed) on the customer.
+    bool LocateByHotelCustomerNumber(int AHotelCustomerNumber);
     // The first row of the hotel with that number, or closed with CustomerNumber -1 and an empty
     // LASTNAME to read.
     void OpenHotel(int aHotelNumber);
     // The current row's name: see the source for the rules.
     std::string GetFullName(int ASwitchFirstLastAttentionName);
+    // The client's HotelNumber of the customer; -1 when there is none.
+    int HotelNumberByCustomerNumber(int AHotelCustomerNumber);
     // The field's texts from the first row to the last, joined by ","; leading empty ones leave no
     // trace.
     std::string GetAllAsCSV(const std::string& AFieldName);
 
     // Lookups and changes with a temporary instance (on the default state unless given one).
     static TChosenTypeSet CSV2CustomerTypeSet(const std::string& ACSVStr);
+    // Through the shared hotel list: False and -1 when the hotel (or customer) is not a hotel's.
+    static bool GetCustomerNumberFromHotelNumber(int aHotelNumber, int& CustomerNumber);
+    static bool GetHotelNumberFromCustomerNumber(int ACustomerHotelNumber, int& HotelNumber);
+    static bool GetLocalGiftTokenNumberFromHotelNumber(int aHotelNumber, int& LocalGiftTokenNumber);
+    static bool GetDIBSHotelIDFromHotelNumber(int aHotelNumber, int& ADIBSHotelID);
+    // The customer numbers of the hotels of the list (or the hotel numbers of the customers), those
+    // not found left out, joined by ","; an element that is no integer raises EConvertError.
+    static std::string GetCustomerNumbersFromHotelNumbers(const std::string& AHotelNumbers);
+    static std::string GetHotelNumbersFromCustomerNumbers(const std::string& ACustomerHotelNumberCSV);
     static bool GetCustomerFullName(int aCustomerNumber, std::string& AFullName, bool aExtended);
     static std::string GetCustomerRoomOwnerInfo(int aCustomerNumber);
     static bool Exists(int aCustomerNumber);

@@ -53,10 +53,10 @@ std::string TMailAddressesFX::GetMailAddress(int aCustomerNumber, TMailAddressTy
     query.Properties->SetCustomerNumber(aCustomerNumber);
     TBasicClient& client = *query.Client();
     client.Open();
-    for (TMailAddressType kind : {aMailAddressType, maDefaultMail}) {
-        for (client.First(); !client.Eof(); client.Next())
-            if (query.Properties->MailAddressType() == kind)
-                return query.Properties->MailAddress();
+    const std::string kind = CorvaneDef()->MailAddresses().MailAddressType();
+    for (TMailAddressType located : {aMailAddressType, maDefaultMail}) {
+        if (client.Locate(kind, Variant(static_cast<int>(located))))
+            return query.Properties->MailAddress();
     }
     return {};
 }

@@ -121,6 +121,19 @@ TEST_F(CountryFXTest, LookupsOfOneCountryGiveTheirDefaultsWhenThereIsNone) {
     EXPECT_EQ(TCountryFX::CountryName(0), "");
 }
 
+TEST_F(CountryFXTest, CurrencyLookupsPositionTheSharedList) {
+    EXPECT_EQ(TCountryFX::GetCurrencyFromCurrencyCode("eur").ToDouble(), 745)
+        << "France, first by sort order";
+    EXPECT_EQ(TCountryFX::GetCountryIDFromCurrencyCode("eur"), 4);
+    EXPECT_EQ(TCountryFX::GetCurrencyFromCurrencyCode("XYZ").ToDouble(), 100);
+    EXPECT_EQ(TCountryFX::GetCountryIDFromCurrencyCode("XYZ"), 0);
+    EXPECT_EQ(TCountryFX::GetCurrencyLatest(nullptr, 1).ToDouble(), 850);
+    EXPECT_EQ(TCountryFX::GetCurrencyLatest(nullptr, 99).ToDouble(), 100);
+    TRecordingDriver& sent = RecordDefaultState();
+    TCountryFX::GetCurrencyFromCurrencyCode("GBP");
+    EXPECT_TRUE(sent.Texts.empty()) << "no query for a lookup";
+}
+
 TEST_F(CountryFXTest, SelectionsByListAndTheDefaultCountries) {
     struct TCase {
         std::function<void(TCountryFX&)> Select;
