@@ -691,9 +691,10 @@ bool TCustomerFX::AllowChangeOfStatus(int ANumber, bool IsMasterLogin) {
 std::unique_ptr<TStringList> TCustomerFX::GetMemberCardSiblings(int aID, const std::string& aValue1,
                                                                 const std::string& aValue2) {
     auto siblings = std::make_unique<TStringList>();
-    for (const std::string& card : {aValue1, aValue2}) {
-        if (&card == &aValue2 && aValue2.empty())
-            continue;
+    std::vector<std::string> cards{aValue1};
+    if (!aValue2.empty())
+        cards.push_back(aValue2);
+    for (const std::string& card : cards) {
         TCustomerFX customers(nullptr);
         customers.Properties->SetMemberCardNumber(card);
         TBasicClient& client = *customers.Client();

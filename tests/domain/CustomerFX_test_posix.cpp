@@ -157,6 +157,10 @@ TEST_F(CustomerFXTest, MemberCardSiblingsAreTheOtherHolders) {
     std::unique_ptr<TStringList> siblings = TCustomerFX::GetMemberCardSiblings(11, "M-1", "M-2");
     ASSERT_NE(siblings, nullptr);
     EXPECT_EQ(siblings->Text(), "Customer 12, Anne Berg\r\nCustomer 13, O'Neill, Ltd\r\n");
+    RunOnDatabase("UPDATE Customer SET MemberCardNumber = '' WHERE CustomerNumber = 14");
+    siblings = TCustomerFX::GetMemberCardSiblings(11, "M-1", "");
+    ASSERT_NE(siblings, nullptr);
+    EXPECT_EQ(siblings->Text(), "Customer 12, Anne Berg\r\n") << "no second card, no look for one";
 }
 
 TEST_F(CustomerFXTest, StatusChangesAndHotelResetsNeedAWriteableState) {
