@@ -110,6 +110,9 @@ public:
     // [pfInUpdate, pfInWhere] for a new field.
     TProviderFlags ProviderFlags{TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere};
 
+protected:
+    void SetFieldKind(TFieldKind AKind) { FFieldKind = AKind; }
+
 private:
     bool HasRow() const;
 
@@ -119,6 +122,13 @@ private:
     TFieldType FDataType;
     int FSize;
     TFieldKind FFieldKind = TFieldKind::fkData;
+};
+
+// A field of text.
+class TStringField : public TField {
+public:
+    TStringField(TDataSet* dataSet, int index, const TFieldDef& def) : TField(dataSet, index, def) {}
+    std::string ClassName() const override { return "TStringField"; }
 };
 
 // The fields of a dataset in column order; names compare case-insensitively.

@@ -795,9 +795,6 @@ std::string QuoteName(const std::string& name) {
     return out + "]";
 }
 
-// Process ids of the SQLite connections, numbered as a server numbers its user sessions.
-std::atomic<int> NextSqliteSpid{51};
-
 class TOdbcConnection : public IDbDriverConnection {
 public:
     ~TOdbcConnection() override {
@@ -829,10 +826,10 @@ public:
         FInTransaction = false;
         FSqlite = SameDbmsName("SQLite");
         if (FSqlite) {
-            FSpid = NextSqliteSpid.fetch_add(1);
+            FSpid = TSqliteDialect::NextProcessId();
             try {
                 for (const std::string& view :
-                     TSqliteDialect::ServerCatalogueViews(FSpid, params.Values("Database")))
+                     TSqliteDialect::ServerCatalogueViews(params.Values("Database")))
                     ExecDirect(FDbc, view, view);
                 for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
                     ExecDirect(FDbc, statement, statement);
@@ -995,24 +992,9 @@ private:
             return step.Text;
         case TSqliteStep::TKind::LockTimeOut:
             return "PRAGMA busy_timeout = " + std::to_string(step.Value < 0 ? INT32_MAX : step.Value);
-        case TSqliteStep::TKind::Isolation:
-            return step.Value == 1 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0";
-        case TSqliteStep::TKind::Savepoint:
-            if (!FInTransaction)
-                return std::nullopt;
-            return "SAVEPOINT \"" + step.Text + "\"";
-        case TSqliteStep::TKind::RollbackTo:
-            if (!FInTransaction)
-                return std::nullopt;
-            return "ROLLBACK TO SAVEPOINT \"" + step.Text + "\"";
-        case TSqliteStep::TKind::BeginTransaction:
-            return "BEGIN";
-        case TSqliteStep::TKind::CommitTransaction:
-            return "COMMIT";
-        case TSqliteStep::TKind::RollbackTransaction:
-            return "ROLLBACK";
+        default:
+            return TSqliteDialect::ActionText(step, FInTransaction);
         }
-        return std::nullopt;
     }
 
     void CheckOpen() const {
@@ -1038,10 +1020,11 @@ std::string Braced(const std::string& value) {
     return out + "}";
 }
 
-// A value that holds a character with a meaning in connection strings is braced; others go as
-// they are, since some drivers do not unbrace plain values.
+// Only what the connection-string grammar needs braced is braced (a value holding ";", "{" or "}",
+// or with a blank at either end), so that no value can add an attribute; others go as they are,
+// since some drivers do not unbrace values (a path such as "Program Files (x86)").
 std::string Quoted(const std::string& value) {
-    const bool plain = value.find_first_of("[]{}(),;?*=!@") == std::string::npos && !value.empty() &&
+    const bool plain = value.find_first_of(";{}") == std::string::npos && !value.empty() &&
                        !std::isspace(static_cast<unsigned char>(value.front())) &&
                        !std::isspace(static_cast<unsigned char>(value.back()));
     return plain ? value : Braced(value);

@@ -1,14 +1,13 @@
 #include "platform/db/SqliteDialect.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <optional>
 #include <string_view>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbText.h"
-#include "platform/os/Process.h"
-#include "platform/os/SystemInfo.h"
 
 namespace {
 
@@ -824,6 +823,63 @@ private:
         }
     }
 
+    // Whether the hint clause [begin, end) asks for update locks.
+    bool TakesRowLock(size_t begin, size_t end) const {
+        for (size_t i = begin; i < end; ++i) {
+            if (IsWord(FTokens[i], "UPDLOCK") || IsWord(FTokens[i], "XLOCK"))
+                return true;
+        }
+        return false;
+    }
+
+    // The lock of the table reference whose name or alias is at `reference`, in the SELECT
+    // [begin, end): the table's name and a text selecting the rowids of the rows the statement
+    // reads from its FROM clause (up to ORDER BY, GROUP BY or UNION).
+    TSqliteRowLock RowLock(size_t begin, size_t end, size_t reference) {
+        size_t from = end;
+        size_t until = end;
+        int depth = 0;
+        for (size_t i = begin; i < end; ++i) {
+            if (IsPunct(FTokens[i], '('))
+                ++depth;
+            else if (IsPunct(FTokens[i], ')'))
+                --depth;
+            else if (depth == 0 && from == end && IsWord(FTokens[i], "FROM"))
+                from = i;
+            else if (depth == 0 && from != end &&
+                     (IsWord(FTokens[i], "ORDER") || IsWord(FTokens[i], "GROUP") ||
+                      IsWord(FTokens[i], "UNION"))) {
+                until = i;
+                break;
+            }
+        }
+        // "T", "T A" or "T AS A": the table stands before its alias.
+        std::string table = ObjectName(FTokens[reference].Text);
+        size_t before = reference;
+        while (before > begin && IsBlank(FTokens[before - 1]))
+            --before;
+        if (before > begin) {
+            size_t name = before - 1;
+            if (IsWord(FTokens[name], "AS")) {
+                while (name > begin && IsBlank(FTokens[name - 1]))
+                    --name;
+                name = name > begin ? name - 1 : name;
+            }
+            static constexpr std::string_view keywords[] = {"FROM", "JOIN", "APPLY", "AS"};
+            bool keyword = false;
+            for (std::string_view word : keywords)
+                keyword = keyword || IsWord(FTokens[name], word);
+            if (!keyword &&
+                (FTokens[name].Kind == TTokenKind::Word || FTokens[name].Kind == TTokenKind::QuotedName))
+                table = ObjectName(FTokens[name].Text);
+        }
+        TSqliteRowLock lock;
+        lock.Table = table;
+        lock.Text =
+            "SELECT " + FTokens[reference].Text + ".rowid " + Expression(from, until, lock.ParamCount);
+        return lock;
+    }
+
     TSqliteStep Rewrite(size_t begin, size_t end) {
         const std::string statement = Slice(begin, end);
         std::string out;
@@ -833,6 +889,9 @@ private:
         int depth = 0;
         int params = 0;
         FLastWord = nullptr;
+        // The table references (their last name or alias) read with a row lock.
+        std::vector<size_t> locked;
+        bool readsProcesses = false;
         const size_t first = Skip(begin, end);
         for (size_t i = begin; i < end; ++i) {
             const TToken& t = FTokens[i];
@@ -856,6 +915,9 @@ private:
             if (hintEnd != i && (IsWord(t, "WITH") ||
                                  (FLastWord != nullptr && (FLastWord->Kind == TTokenKind::Word ||
                                                            FLastWord->Kind == TTokenKind::QuotedName)))) {
+                // Locks of the statement's own FROM clause; a subquery's rows are not locked.
+                if (depth == 0 && FLastWord != nullptr && TakesRowLock(i, hintEnd))
+                    locked.push_back(static_cast<size_t>(FLastWord - FTokens.data()));
                 i = hintEnd - 1;
                 continue;
             }
@@ -893,6 +955,7 @@ private:
                 if (IsWord(t, "master") && i + 3 < end && IsPunct(FTokens[i + 1], '.') &&
                     IsPunct(FTokens[i + 2], '.') &&
                     (IsWord(FTokens[i + 3], "sysprocesses") || IsWord(FTokens[i + 3], "sysdatabases"))) {
+                    readsProcesses = readsProcesses || IsWord(FTokens[i + 3], "sysprocesses");
                     i += 2;
                     continue;
                 }
@@ -941,7 +1004,14 @@ private:
             out += limits.back().second;
             limits.pop_back();
         }
-        return TSqliteStep{TSqliteStep::TKind::Sql, out, 0, params};
+        TSqliteStep step{TSqliteStep::TKind::Sql, out, 0, params};
+        step.ReadsProcesses = readsProcesses;
+        // Only a SELECT reads rows with a lock; a statement that changes rows locks them itself.
+        if (first < end && IsWord(FTokens[first], "SELECT")) {
+            for (size_t reference : locked)
+                step.Locks.push_back(RowLock(begin, end, reference));
+        }
+        return step;
     }
 
     // Drops "TOP n" / "TOP (n)" at i and notes " LIMIT n" for the end of its level.
@@ -1004,19 +1074,54 @@ std::vector<TSqliteStep> TSqliteDialect::Translate(const std::string& sql, int s
     return TTranslator(sql, spid).Run();
 }
 
-std::vector<std::string> TSqliteDialect::ServerCatalogueViews(int spid, const std::string& databaseName) {
-    const auto quoted = [](const std::string& text) {
-        std::string out = "'";
-        for (char ch : text)
-            out += ch == '\'' ? std::string("''") : std::string(1, ch);
-        return out + "'";
-    };
-    const std::string exe = ExeFileName();
-    const std::string program = exe.substr(exe.find_last_of('\\') + 1);
-    return {"CREATE TEMP VIEW IF NOT EXISTS sysprocesses AS SELECT " + std::to_string(spid) +
-                " AS spid, 0 AS blocked, 1 AS dbid, " + quoted(std::to_string(CurrentProcessId())) +
-                " AS hostprocess, " + quoted(ComputerName()) + " AS hostname, " + quoted(program) +
-                " AS program_name",
-            "CREATE TEMP VIEW IF NOT EXISTS sysdatabases AS SELECT 1 AS dbid, " + quoted(databaseName) +
-                " AS name"};
+std::optional<std::string> TSqliteDialect::ActionText(const TSqliteStep& step, bool inTransaction) {
+    switch (step.Kind) {
+    case TSqliteStep::TKind::Isolation:
+        return step.Value == 1 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0";
+    case TSqliteStep::TKind::Savepoint:
+        if (!inTransaction)
+            return std::nullopt;
+        return "SAVEPOINT \"" + step.Text + "\"";
+    case TSqliteStep::TKind::RollbackTo:
+        if (!inTransaction)
+            return std::nullopt;
+        return "ROLLBACK TO SAVEPOINT \"" + step.Text + "\"";
+    case TSqliteStep::TKind::BeginTransaction:
+        return "BEGIN";
+    case TSqliteStep::TKind::CommitTransaction:
+        return "COMMIT";
+    case TSqliteStep::TKind::RollbackTransaction:
+        return "ROLLBACK";
+    default:
+        return std::nullopt;
+    }
+}
+
+int TSqliteDialect::NextProcessId() {
+    // Numbered as a server numbers its user sessions.
+    static std::atomic<int> next{51};
+    return next.fetch_add(1);
+}
+
+std::vector<std::string> TSqliteDialect::ServerCatalogueViews(const std::string& databaseName) {
+    return {
+        "CREATE TEMP TABLE sysprocesses (spid INTEGER, kpid INTEGER, blocked INTEGER, waittime INTEGER, "
+        "dbid INTEGER, hostprocess TEXT, hostname TEXT, program_name TEXT, loginame TEXT, login_time TEXT, "
+        "status TEXT)",
+        "CREATE TEMP VIEW sysdatabases AS SELECT 1 AS dbid, " + QuotedText(databaseName) + " AS name"};
+}
+
+std::vector<std::string> TSqliteDialect::ProcessListStatements(const std::vector<TSqliteSession>& sessions) {
+    std::vector<std::string> statements = {"DELETE FROM temp.sysprocesses"};
+    std::string insert;
+    for (const TSqliteSession& s : sessions) {
+        insert += (insert.empty() ? "INSERT INTO temp.sysprocesses VALUES (" : ", (") +
+                  std::to_string(s.Spid) + ", 0, " + std::to_string(s.Blocked) + ", " +
+                  std::to_string(s.WaitTime) + ", 1, " + QuotedText(s.HostProcess) + ", " +
+                  QuotedText(s.HostName) + ", " + QuotedText(s.ProgramName) + ", '', " +
+                  QuotedText(s.LoginTime) + ", " + (s.Blocked != 0 ? "'suspended'" : "'runnable'") + ")";
+    }
+    if (!insert.empty())
+        statements.push_back(insert);
+    return statements;
 }

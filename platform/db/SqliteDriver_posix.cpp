@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -14,13 +15,12 @@
 #include "platform/db/DbText.h"
 #include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/SqliteSessions.h"
 
 namespace {
 
 // Lock time-out before SET LOCK_TIMEOUT is sent (milliseconds).
 constexpr int DefaultBusyTimeOut = 5000;
-
-std::atomic<int> NextSpid{51};
 
 // Dates are stored as "yyyy-mm-dd hh:nn:ss.zzz" so that they sort and compare as text.
 std::string DateText(TDateTime value) {
@@ -166,6 +166,10 @@ struct TPreparedStep {
     std::vector<std::pair<int, std::string>> Variables;
     // The procedure of an Exec step.
     TDbServerRoutine Routine;
+    // The statements selecting the rows to lock (TSqliteStep::Locks), and the values bound to
+    // the positional parameters, which they take too.
+    std::vector<TStatementOwner> LockStatements;
+    std::vector<std::pair<Variant, TFieldType>> Bound;
 };
 
 // Binds a value to the engine's parameter `at`; the engine's result code.
@@ -234,6 +238,7 @@ private:
     sqlite3_stmt* Result() const { return FSteps.back().Statement.get(); }
     void RunStep(TPreparedStep& step, bool last);
     void BindVariables(TPreparedStep& step);
+    void LockRows(TPreparedStep& step, size_t n);
     void RunProcedure(TPreparedStep& step, bool last);
     void MakeColumns() const;
 
@@ -300,6 +305,63 @@ private:
     int64_t FRowsAffected = 0;
 };
 
+struct TCloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// The sessions file on a connection of its own, in autocommit.
+class TSqliteSessionsFile : public TSqliteSessions {
+public:
+    explicit TSqliteSessionsFile(sqlite3* db) : FDb(db) { CreateTables(); }
+
+protected:
+    std::vector<std::vector<Variant>> Run(const std::string& sql,
+                                          const std::vector<Variant>& values) override {
+        sqlite3_stmt* prepared = nullptr;
+        int rc = sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &prepared, nullptr);
+        TStatementOwner statement(prepared);
+        if (rc != SQLITE_OK)
+            RaiseEngineError(FDb.get(), rc, sql, false);
+        for (size_t i = 0; i < values.size(); ++i) {
+            rc = BindValue(prepared, static_cast<int>(i + 1), values[i], ftUnknown);
+            if (rc != SQLITE_OK)
+                RaiseEngineError(FDb.get(), rc, sql, false);
+        }
+        std::vector<std::vector<Variant>> rows;
+        while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
+            std::vector<Variant> row;
+            for (int c = 0; c < sqlite3_column_count(prepared); ++c)
+                row.push_back(ValueOf(sqlite3_column_value(prepared, c)));
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            RaiseEngineError(FDb.get(), rc, sql, false);
+        return rows;
+    }
+
+private:
+    std::unique_ptr<sqlite3, TCloseDatabase> FDb;
+};
+
+// The sessions of a sessions file; none when the file cannot be opened (a folder without write
+// access): the connection's locks and process list are then its own only. A read-only connection
+// joins an existing file but never creates one beside the database it only reads.
+std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file, bool create) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
+    std::unique_ptr<sqlite3, TCloseDatabase> owner(db);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    sqlite3_busy_timeout(db, DefaultBusyTimeOut);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    try {
+        return std::make_unique<TSqliteSessionsFile>(owner.release());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 class TSqliteConnection : public IDbDriverConnection {
 public:
     ~TSqliteConnection() override { Close(); }
@@ -319,6 +381,11 @@ public:
     sqlite3* Db() const { return FDb; }
     // Runs a driver action step; true when the step was one.
     bool RunAction(const TSqliteStep& step);
+    // Locks rows for this session, waiting up to the lock time-out (nothing without a sessions
+    // file); inside a transaction they stay locked until it ends.
+    void TakeLocks(const std::string& table, const std::vector<int64_t>& rows);
+    // Fills the process list (sysprocesses) with the database's sessions.
+    void FillProcessList();
     // Steps a statement, waiting for locks up to the lock time-out; raises the server's texts.
     int Step(sqlite3_stmt* statement, const std::string& sql);
     void Exec(const std::string& sql);
@@ -327,8 +394,10 @@ private:
     static int BusyHandler(void* self, int count);
     void CheckOpen() const;
     void RegisterFunctions();
+    void ReleaseLocks();
 
     sqlite3* FDb = nullptr;
+    std::shared_ptr<TSqliteSessions> FSessions;
     int FSpid = 0;
     int FBusyTimeOut = DefaultBusyTimeOut;
     bool FBusyWaited = false;
@@ -353,9 +422,37 @@ void TSqliteCommand::BindParam(int index, const Variant& value, TFieldType dataT
             BindValue(step.Statement.get(), step.Positional[static_cast<size_t>(index)], value, dataType);
         if (rc != SQLITE_OK)
             RaiseEngineError(FConnection.Db(), rc, FSQL, false);
+        if (!step.LockStatements.empty())
+            step.Bound[static_cast<size_t>(index)] = {value, dataType};
         return;
     }
     throw TDBXError("Parameter index out of range in statement: " + FSQL, 0);
+}
+
+// Selects the rowids of the n-th row lock of the step with the step's values and locks them.
+void TSqliteCommand::LockRows(TPreparedStep& step, size_t n) {
+    sqlite3_stmt* s = step.LockStatements[n].get();
+    sqlite3_reset(s);
+    const size_t first = step.Bound.size() - static_cast<size_t>(step.Step.Locks[n].ParamCount);
+    size_t positional = 0;
+    for (int at = 1; at <= sqlite3_bind_parameter_count(s); ++at) {
+        const char* name = sqlite3_bind_parameter_name(s, at);
+        int rc = SQLITE_OK;
+        if (name != nullptr) {
+            auto it = FVariables.find(dbtext::UpperCase(name));
+            rc = BindValue(s, at, it == FVariables.end() ? Null() : it->second, ftUnknown);
+        } else {
+            const auto& [value, dataType] = step.Bound[first + positional++];
+            rc = BindValue(s, at, value, dataType);
+        }
+        if (rc != SQLITE_OK)
+            RaiseEngineError(FConnection.Db(), rc, FSQL, false);
+    }
+    std::vector<int64_t> rows;
+    while (FConnection.Step(s, FSQL) == SQLITE_ROW)
+        rows.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_reset(s);
+    FConnection.TakeLocks(step.Step.Locks[n].Table, rows);
 }
 
 void TSqliteCommand::BindVariables(TPreparedStep& step) {
@@ -427,6 +524,10 @@ void TSqliteCommand::RunStep(TPreparedStep& step, bool last) {
     }
     if (FConnection.RunAction(step.Step))
         return;
+    if (step.Step.ReadsProcesses)
+        FConnection.FillProcessList();
+    for (size_t n = 0; n < step.LockStatements.size(); ++n)
+        LockRows(step, n);
     sqlite3_stmt* s = step.Statement.get();
     sqlite3_reset(s);
     BindVariables(step);
@@ -613,23 +714,30 @@ void TSqliteConnection::Open(const TStrings& params) {
     const std::string path = params.Values("Database");
     if (path.empty())
         throw TDBXError("Connection failure: no database file given (parameter Database)", 0);
+    // An existing file only: a missing one is an error, never a new empty database.
+    const bool readOnly = dbtext::SameText(params.Values("ReadOnly"), "True");
+    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
         throw TDBXError("Connection failure: cannot open database \"" + path + "\": " + message, rc);
     }
     FDb = db;
-    FSpid = NextSpid.fetch_add(1);
-    FBusyTimeOut = DefaultBusyTimeOut;
+    const std::string lockTimeOut = params.Values("LockTimeOut");
+    FBusyTimeOut = lockTimeOut.empty() ? DefaultBusyTimeOut : std::atoi(lockTimeOut.c_str());
     sqlite3_extended_result_codes(FDb, 1);
     sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
-        Exec("PRAGMA journal_mode = WAL");
-        for (const std::string& view : TSqliteDialect::ServerCatalogueViews(FSpid, path))
+        const std::string sessionsFile = SqliteSessionsFile(path);
+        if (!sessionsFile.empty())
+            FSessions = SharedSqliteSessions(sessionsFile, [&sessionsFile, readOnly] {
+                return OpenSessionsFile(sessionsFile, !readOnly);
+            });
+        FSpid = FSessions ? FSessions->Connect() : TSqliteDialect::NextProcessId();
+        for (const std::string& view : TSqliteDialect::ServerCatalogueViews(path))
             Exec(view);
         for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
             Exec(statement);
@@ -642,6 +750,14 @@ void TSqliteConnection::Open(const TStrings& params) {
 void TSqliteConnection::Close() {
     if (FDb == nullptr)
         return;
+    if (FSessions) {
+        // A session that cannot be struck off is cleared as stale by the next connect.
+        try {
+            FSessions->Disconnect(FSpid);
+        } catch (const std::exception&) {
+        }
+        FSessions.reset();
+    }
     // Statements still held by commands are finalised by them; the engine closes after that.
     sqlite3_close_v2(FDb);
     FDb = nullptr;
@@ -704,28 +820,38 @@ bool TSqliteConnection::RunAction(const TSqliteStep& step) {
     case TSqliteStep::TKind::LockTimeOut:
         FBusyTimeOut = step.Value;
         return true;
-    case TSqliteStep::TKind::Isolation:
-        Exec(step.Value == 1 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
-        return true;
-    case TSqliteStep::TKind::Savepoint:
-        if (InTransaction())
-            Exec("SAVEPOINT \"" + step.Text + "\"");
-        return true;
-    case TSqliteStep::TKind::RollbackTo:
-        if (InTransaction())
-            Exec("ROLLBACK TO SAVEPOINT \"" + step.Text + "\"");
-        return true;
-    case TSqliteStep::TKind::BeginTransaction:
-        Exec("BEGIN");
-        return true;
-    case TSqliteStep::TKind::CommitTransaction:
-        Exec("COMMIT");
-        return true;
-    case TSqliteStep::TKind::RollbackTransaction:
-        Exec("ROLLBACK");
-        return true;
+    default:
+        break;
     }
-    return false;
+    if (auto text = TSqliteDialect::ActionText(step, InTransaction()))
+        Exec(*text);
+    if (step.Kind == TSqliteStep::TKind::CommitTransaction ||
+        step.Kind == TSqliteStep::TKind::RollbackTransaction)
+        ReleaseLocks();
+    return true;
+}
+
+void TSqliteConnection::ReleaseLocks() {
+    if (FSessions && !InTransaction())
+        FSessions->Release(FSpid);
+}
+
+void TSqliteConnection::TakeLocks(const std::string& table, const std::vector<int64_t>& rows) {
+    if (!FSessions || rows.empty())
+        return;
+    FSessions->Lock(FSpid, table, rows, FBusyTimeOut);
+    // Outside a transaction a lock ends with its statement.
+    ReleaseLocks();
+}
+
+void TSqliteConnection::FillProcessList() {
+    const std::vector<TSqliteSession> sessions =
+        FSessions ? FSessions->Processes() : std::vector<TSqliteSession>{LocalSqliteSession(FSpid)};
+    // Filling the list is no insert of the caller's: @@identity keeps its value.
+    const sqlite3_int64 identity = sqlite3_last_insert_rowid(FDb);
+    for (const std::string& statement : TSqliteDialect::ProcessListStatements(sessions))
+        Exec(statement);
+    sqlite3_set_last_insert_rowid(FDb, identity);
 }
 
 std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& sql) {
@@ -734,7 +860,7 @@ std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& 
     std::vector<TPreparedStep> prepared;
     prepared.reserve(steps.size());
     for (TSqliteStep& step : steps) {
-        TPreparedStep p{std::move(step), nullptr, {}, {}, {}};
+        TPreparedStep p{std::move(step), nullptr, {}, {}, {}, {}, {}};
         const TSqliteStep::TKind kind = p.Step.Kind;
         if (kind == TSqliteStep::TKind::Exec) {
             auto routine = FindServerProcedure(p.Step.Procedure);
@@ -762,6 +888,15 @@ std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& 
                     p.Variables.emplace_back(at, dbtext::UpperCase(name));
             }
             p.Step.ParamCount = static_cast<int>(p.Positional.size());
+        }
+        for (const TSqliteRowLock& lock : p.Step.Locks) {
+            sqlite3_stmt* statement = nullptr;
+            const int rc = sqlite3_prepare_v3(FDb, lock.Text.c_str(), static_cast<int>(lock.Text.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            p.LockStatements.emplace_back(statement);
+            if (rc != SQLITE_OK)
+                RaiseEngineError(FDb, rc, sql, false);
+            p.Bound.resize(p.Positional.size(), {Null(), ftUnknown});
         }
         prepared.push_back(std::move(p));
     }
@@ -804,13 +939,16 @@ void TSqliteConnection::Commit() {
         // A commit that fails leaves no transaction behind.
         if (InTransaction())
             sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        ReleaseLocks();
         throw;
     }
+    ReleaseLocks();
 }
 
 void TSqliteConnection::Rollback() {
     CheckOpen();
     Exec("ROLLBACK");
+    ReleaseLocks();
 }
 
 Variant ValueOf(sqlite3_value* value) {

@@ -14,6 +14,9 @@ std::string ModuleFileName();
 // The operating system's id of this process.
 std::uint32_t CurrentProcessId();
 
+// Whether a process of that id runs on this computer.
+bool ProcessRunning(std::uint32_t AProcessId);
+
 // The name of the user the calling thread runs as; empty when the system cannot tell.
 std::string CurrentUserName();
 

@@ -39,6 +39,16 @@ std::uint32_t CurrentProcessId() {
     return GetCurrentProcessId();
 }
 
+bool ProcessRunning(std::uint32_t AProcessId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, AProcessId);
+    if (process == nullptr)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 std::string CurrentUserName() {
     wchar_t buffer[256];
     DWORD size = 256;

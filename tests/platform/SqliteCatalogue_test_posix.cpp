@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "SqliteFile.h"
 #include "TempDir.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"
@@ -141,6 +142,7 @@ TEST(CatalogueDialectTest, AnObjectPropertyItCannotAnswerFailsNamingTheStatement
     TTempDir folder;
     TSQLConnection connection;
     connection.SetDriverName("sqlite");
+    CreateDatabaseFile(folder.Path() / "hotel.db");
     connection.Params().SetValues("Database", (folder.Path() / "hotel.db").string());
     connection.Open();
     const std::string sql = "SELECT OBJECTPROPERTY(1, 'TableHasIdentity')";
