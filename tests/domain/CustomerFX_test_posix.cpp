@@ -18,7 +18,7 @@ class CustomerFXTest : public DomainDbTest {
 protected:
     void SetUp() override {
         DomainDbTest::SetUp();
-        CreateTables({"Customer", "CustomerLinks", "CustomerAttachmentXTab", "MailAddresses"});
+        CreateTables({"Customer", "CustomerLinks", "CustomerAttachmentXTab", "Attachment", "MailAddresses"});
         // Hotels 10 (customer 100), 20 (200) and the local hotel 300; hotel 30 (400) is deleted.
         RunOnDatabase(
             "INSERT INTO Customer (CustomerNumber, CustomerTypeNumber, HotelNumber, LocalHotel, "
@@ -82,6 +82,26 @@ TEST_F(CustomerFXTest, ResettingTheSharedHotelsTakesThemOutOfThePool) {
     int number = 0;
     EXPECT_TRUE(TCustomerFX::GetCustomerNumberFromHotelNumber(40, number));
     EXPECT_EQ(number, 12);
+}
+
+TEST_F(CustomerFXTest, AnOpenListIsPositionedByHotelOrCustomerNumber) {
+    TCustomerFX hotels(nullptr);
+    EXPECT_FALSE(hotels.LocateHotel(20)) << "closed";
+    EXPECT_FALSE(hotels.LocateByHotelCustomerNumber(200)) << "closed";
+    hotels.SelectHotelsOnly();
+    hotels.Client()->Open();
+    EXPECT_TRUE(hotels.LocateHotel(20));
+    EXPECT_EQ(hotels.Properties->CustomerNumber(), 200);
+    EXPECT_TRUE(hotels.LocateByHotelCustomerNumber(100));
+    EXPECT_EQ(hotels.Properties->HotelNumber(), 10);
+    EXPECT_FALSE(hotels.LocateHotel(99));
+    EXPECT_EQ(hotels.HotelNumberByCustomerNumber(200), 20);
+    EXPECT_EQ(hotels.HotelNumberByCustomerNumber(300), -1) << "no hotel number";
+    EXPECT_EQ(hotels.HotelNumberByCustomerNumber(99), -1);
+    TStringList list;
+    TCustomerFX::HotelsOnlyAsStrings(list);
+    EXPECT_EQ(list.Text(), "Hotel, North\r\n, South\r\nLocal, Inn\r\n");
+    EXPECT_EQ(ObjectToInteger(list.Objects(1)), 20);
 }
 
 TEST_F(CustomerFXTest, OpenHotelOfAnUnknownHotelLeavesItClosedAndAFurtherOneOpens) {
@@ -308,6 +328,9 @@ TEST_F(CustomerFXTest, WithoutTheProcedureTheInvalidCustomersCleanUpDoesNothing)
 TEST_F(CustomerFXTest, AttachmentsAreCopiedToTheTargetCustomer) {
     RunOnDatabase(
         "INSERT INTO CustomerAttachmentXTab (CustomerNumber, AttachmentNumber) VALUES (11, 1), (11, 2)");
+    RunOnDatabase("INSERT INTO Attachment (AttachmentNumber, FileGroup) VALUES (1, 1), (2, 7)");
+    EXPECT_TRUE(TCustomerFX::CustomerHasSignatureFile(11));
+    EXPECT_FALSE(TCustomerFX::CustomerHasSignatureFile(12));
     TCustomerFX::CopyAttachments(Writer(), 11, 12);
     Writer()->Commit();
     TExtSQLQuery count(nullptr, Writer());
