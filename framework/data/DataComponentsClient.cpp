@@ -102,6 +102,48 @@ TExtQuery* TDataSetFieldClient::Query() const {
     return query;
 }
 
+TDataSetFieldClient::~TDataSetFieldClient() {
+    SetMasterFX(nullptr);
+}
+
+void TDataSetFieldClient::SetMasterFX(TExtQuery* Value) {
+    if (FMasterFX != nullptr)
+        FMasterFX->RemoveFreeNotification(this);
+    FMasterFX = Value;
+    if (FMasterFX != nullptr)
+        FMasterFX->FreeNotification(this);
+}
+
+void TDataSetFieldClient::Notification(TComponent* AComponent, TOperation operation) {
+    if (operation == TOperation::opRemove && AComponent != nullptr && AComponent == FMasterFX)
+        FMasterFX = nullptr;
+    TClientDataSet::Notification(AComponent, operation);
+}
+
+void TDataSetFieldClient::SetActive(bool Value) {
+    if (Value && !Active() && FMasterFX != nullptr && !FSettingDataSetField) {
+        const TExtQuery* query = Query();
+        if (query->Name().empty())
+            throw Exception("TDataSetFieldClient..SetActive: Client.Query doesn't have a component name.");
+        auto* field = dynamic_cast<TDataSetField*>(FMasterFX->Client()->FindField(query->Name()));
+        if (field == nullptr)
+            throw Exception("TDataSetFieldClient..SetActive: Master Client doesn't have a TDataSetField.");
+        SetDataSetField(field);
+    }
+    TClientDataSet::SetActive(Value);
+}
+
+void TDataSetFieldClient::SetDataSetField(TDataSetField* Value) {
+    FSettingDataSetField = true;
+    try {
+        TClientDataSet::SetDataSetField(Value);
+    } catch (...) {
+        FSettingDataSetField = false;
+        throw;
+    }
+    FSettingDataSetField = false;
+}
+
 // ---- TBasicClient
 
 TBasicClient::TBasicClient(TComponent* AOwner) : TDataSetFieldClient(AOwner) {
