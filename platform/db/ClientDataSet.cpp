@@ -702,7 +702,11 @@ void TClientDataSet::Post() {
     FState = TDataSetState::dsBrowse;
     ++row.Stamp;
     Changed();
-    BuildView();
+    // A posted row moves or leaves the view only through a filter or an index.
+    if (FFiltered || !ActiveKey().Fields.empty())
+        BuildView();
+    else
+        FViewVersion = FData->Version;
     CalculateFields();
     DoAfterPost();
 }
