@@ -404,8 +404,8 @@ public:
     TNotifyEvent OnClientActive;
 
     void SetActive(bool Value) override;
-    // Field definitions, a dataset created empty with them, then every row of ASource (from its
-    // first; its position is restored) appended with its values by position.
+    // Field definitions of ASource's data fields, a dataset created empty with them, then every row
+    // of ASource (from its first; its position is restored) appended with those values by position.
     void Assign(TClientDataSet& ASource);
     // The field definitions of the query's statement (built first when DoCreateSQL), read from the
     // server without rows, the client staying closed; then FieldsCreated is announced.

@@ -232,9 +232,13 @@ void TBasicClient::SetActive(bool Value) {
 void TBasicClient::Assign(TClientDataSet& ASource) {
     Close();
     FieldDefs().clear();
+    std::vector<const TField*> data;
     for (int i = 0; i < ASource.FieldCount(); ++i) {
         const TField& field = ASource.Fields()[i];
-        FieldDefs().push_back({field.FieldName(), field.DataType(), field.Size()});
+        if (field.FieldKind() != TFieldKind::fkData)
+            continue;
+        data.push_back(&field);
+        FieldDefs().push_back({field.FieldName(), field.DataType(), field.Size(), field.Required});
     }
     CreateDataSet();
     if (!ASource.Active())
@@ -242,8 +246,8 @@ void TBasicClient::Assign(TClientDataSet& ASource) {
     const int position = ASource.RecNo();
     for (ASource.First(); !ASource.Eof(); ASource.Next()) {
         Append();
-        for (int i = 0; i < ASource.FieldCount(); ++i)
-            Fields()[i].SetValue(ASource.Fields()[i].AsVariant());
+        for (size_t i = 0; i < data.size(); ++i)
+            Fields()[static_cast<int>(i)].SetValue(data[i]->AsVariant());
         Post();
     }
     if (position > 0)

@@ -51,7 +51,7 @@ void TClientDataSet::SetDataSetField(TDataSetField* Value) {
 std::shared_ptr<TClientDataSet::TData> TClientDataSet::NestedData() {
     auto* master = dynamic_cast<TClientDataSet*>(FDataSetField->DataSet());
     if (master == nullptr)
-        DatabaseError("A dataset field belongs to a client dataset");
+        DatabaseError("The dataset field " + FDataSetField->FieldName() + " is not a client dataset's");
     master->SyncView();
     const int current = master->FCurrent;
     TRow* row = current >= 0 && current < static_cast<int>(master->FView.size())
