@@ -379,14 +379,32 @@ protected:
     TExtQuery* FExtQuery;
 };
 
-// A client dataset owned by a table query (Query), also the class of nested detail datasets.
+// A client dataset owned by a table query (Query), also the class of nested detail datasets: with
+// MasterFX set it opens on the rows of the master client's dataset field named like its query.
 class TDataSetFieldClient : public TClientDataSet {
 public:
     using TClientDataSet::TClientDataSet;
+    ~TDataSetFieldClient() override;
     std::string ClassName() const override { return "TDataSetFieldClient"; }
 
     // The owning query; EInvalidCast when the owner is none.
     TExtQuery* Query() const;
+    // Not owned; forgotten when it is freed.
+    TExtQuery* MasterFX() const { return FMasterFX; }
+    void SetMasterFX(TExtQuery* Value);
+
+    // Opening with MasterFX set (unless the dataset field is being assigned) first makes this the
+    // nested dataset of the master client's dataset field named like Query; raises when Query has
+    // no name or the master client has no such field.
+    void SetActive(bool Value) override;
+    void SetDataSetField(TDataSetField* Value) override;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation operation) override;
+
+private:
+    TExtQuery* FMasterFX = nullptr;
+    bool FSettingDataSetField = false;
 };
 
 // The client dataset of a table query. Every dataset event it goes through is announced on
@@ -405,8 +423,8 @@ public:
     TNotifyEvent OnClientActive;
 
     void SetActive(bool Value) override;
-    // Field definitions, a dataset created empty with them, then every row of ASource (from its
-    // first; its position is restored) appended with its values by position.
+    // Field definitions of ASource's data fields, a dataset created empty with them, then every row
+    // of ASource (from its first; its position is restored) appended with those values by position.
     void Assign(TClientDataSet& ASource);
     // The field definitions of the query's statement (built first when DoCreateSQL), read from the
     // server without rows, the client staying closed; then FieldsCreated is announced.

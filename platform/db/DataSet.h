@@ -55,6 +55,8 @@ struct TFieldDef {
     std::string LookupKeyFields;
     std::string LookupResultField;
     TFieldClass FieldClass;
+    // A dataset field's own fields.
+    std::vector<TFieldDef> ChildDefs;
 };
 
 // A column of a dataset; reads and writes the dataset's current row.
