@@ -9,6 +9,7 @@
 #include "platform/db/DbText.h"
 #include "platform/db/OdbcCommand.h"
 #include "platform/db/OdbcHandles.h"
+#include "platform/db/OdbcSqliteMode.h"
 #include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 
@@ -45,8 +46,8 @@ public:
         FInTransaction = false;
         FSqlite = SameDbmsName("SQLite");
         if (FSqlite) {
-            FSpid = TSqliteDialect::NextProcessId();
             try {
+                StartSession(params);
                 for (const std::string& view :
                      TSqliteDialect::ServerCatalogueViews(params.Values("Database")))
                     ExecDirect(FDbc, view, view);
@@ -62,6 +63,14 @@ public:
     void Close() override {
         if (FDbc.Empty())
             return;
+        if (FMode.Sessions) {
+            // A session that cannot be struck off is cleared as stale by the next connect.
+            try {
+                FMode.Sessions->Disconnect(FSpid);
+            } catch (const std::exception&) {
+            }
+            FMode.Sessions.reset();
+        }
         if (FInTransaction)
             SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_ROLLBACK);
         FDbc.Reset();
@@ -88,7 +97,8 @@ public:
         // SQLite takes the framework's texts in its own dialect: every step but the last runs on
         // its own ahead of the last, which alone may take parameters.
         std::vector<std::string> texts;
-        for (const TSqliteStep& step : TSqliteDialect::Translate(sql, FSpid)) {
+        const std::vector<TSqliteStep> steps = TSqliteDialect::Translate(sql, FSpid);
+        for (const TSqliteStep& step : steps) {
             std::optional<std::string> text = SqliteText(step, sql);
             if (text)
                 texts.push_back(std::move(*text));
@@ -101,8 +111,9 @@ public:
                 throw TDBXError("Parameters in a statement of a batch in statement: " + sql, 0);
         }
         const int params = CountParams(last);
-        return MakeOdbcCommand(FDbc, sql, std::move(last), params, std::vector<SQLSMALLINT>{},
-                               std::move(texts));
+        return MakeSqliteModeCommand(
+            MakeOdbcCommand(FDbc, sql, std::move(last), params, std::vector<SQLSMALLINT>{}, std::move(texts)),
+            steps, FMode);
     }
 
     std::unique_ptr<IDbDriverCommand> PrepareProc(const std::string& schemaName, const std::string& procName,
@@ -168,8 +179,40 @@ public:
     bool InTransaction() const override { return !FDbc.Empty() && FInTransaction; }
 
 private:
+    // The session of an embedded database: in its sessions file when the database is a file, so
+    // that every connection of the database lists it and meets its locks.
+    void StartSession(const TStrings& params) {
+        const std::string file = SqliteSessionsFile(params.Values("Database"));
+        // A configured connection string names its database itself: no sessions file is known.
+        if (!file.empty() && params.Values("OdbcConnectionString").empty()) {
+            TStringList sessionParams;
+            sessionParams.Assign(params);
+            sessionParams.SetValues("Database", file);
+            const std::string text = BuildOdbcConnectionString(sessionParams);
+            SQLHENV env = FEnv;
+            FMode.Sessions = SharedSqliteSessions(file, [&] { return OpenOdbcSessionsFile(env, text); });
+        }
+        FSpid = FMode.Sessions ? FMode.Sessions->Connect() : TSqliteDialect::NextProcessId();
+        FMode.Dbc = FDbc;
+        FMode.Spid = FSpid;
+        FMode.InTransaction = [this] { return FInTransaction; };
+    }
+
+    // Ends the transaction; its row locks end with it, also when that fails.
     void EndTransaction(SQLSMALLINT completion) {
         CheckOpen();
+        try {
+            EndServerTransaction(completion);
+        } catch (...) {
+            if (FMode.Sessions)
+                FMode.Sessions->Release(FSpid);
+            throw;
+        }
+        if (FMode.Sessions)
+            FMode.Sessions->Release(FSpid);
+    }
+
+    void EndServerTransaction(SQLSMALLINT completion) {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, FDbc, completion);
         if (!Succeeded(rc)) {
             TDiagnostics d = Diagnose(SQL_HANDLE_DBC, FDbc);
@@ -224,6 +267,7 @@ private:
     bool FSqlite = false;
     // The process id written in place of @@spid on SQLite, which has none of its own.
     int FSpid = 0;
+    TSqliteModeSession FMode;
 };
 
 std::string Braced(const std::string& value) {

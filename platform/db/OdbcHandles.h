@@ -16,6 +16,8 @@ namespace odbc {
 template <SQLSMALLINT Kind> class TOdbcHandle {
 public:
     TOdbcHandle() = default;
+    // Takes over a handle that nothing else frees.
+    explicit TOdbcHandle(SQLHANDLE adopted) : FHandle(adopted) {}
     ~TOdbcHandle() { Reset(); }
     TOdbcHandle(const TOdbcHandle&) = delete;
     TOdbcHandle& operator=(const TOdbcHandle&) = delete;
@@ -26,6 +28,12 @@ public:
     SQLHANDLE* Out() {
         Reset();
         return &FHandle;
+    }
+    // Gives the handle up without freeing it.
+    SQLHANDLE Release() {
+        SQLHANDLE handle = FHandle;
+        FHandle = SQL_NULL_HANDLE;
+        return handle;
     }
     void Reset() {
         if (FHandle == SQL_NULL_HANDLE)

@@ -20,9 +20,14 @@ namespace {
 
 const char* const LockRow = "SELECT Id, Name FROM Items WITH (UPDLOCK, ROWLOCK) WHERE Id = :Id";
 
-class SqliteSessionsTest : public ::testing::Test {
+const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// Connections of the driver named by the parameter: the embedded one or SQLite's ODBC driver.
+class SqliteSessionsTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
+        if (std::string(GetParam()) == "odbc" && access(SqliteOdbcLibrary, R_OK) != 0)
+            GTEST_SKIP() << "SQLite's ODBC driver is not installed";
         FPath = (FFolder.Path() / "hotel.db").string();
         auto setup = Connect();
         setup->ExecuteDirect("CREATE TABLE Items (Id INTEGER PRIMARY KEY, Name VARCHAR(20))");
@@ -31,7 +36,9 @@ protected:
 
     std::unique_ptr<TSQLConnection> Connect(int lockTimeOut = 100) {
         auto connection = std::make_unique<TSQLConnection>();
-        connection->SetDriverName("sqlite");
+        connection->SetDriverName(GetParam());
+        if (std::string(GetParam()) == "odbc")
+            connection->Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
         connection->Params().SetValues("Database", FPath);
         connection->Open();
         connection->ExecuteDirect("SET LOCK_TIMEOUT " + std::to_string(lockTimeOut));
@@ -77,7 +84,7 @@ protected:
     std::string FPath;
 };
 
-TEST_F(SqliteSessionsTest, AHeldLockIsSeenByAnotherConnectionUntilTheTransactionEnds) {
+TEST_P(SqliteSessionsTest, AHeldLockIsSeenByAnotherConnectionUntilTheTransactionEnds) {
     auto holder = Connect();
     auto other = Connect();
     auto transaction = holder->BeginTransaction(TDBXIsolation::DirtyRead);
@@ -99,7 +106,7 @@ TEST_F(SqliteSessionsTest, AHeldLockIsSeenByAnotherConnectionUntilTheTransaction
     EXPECT_EQ(Lock(*other, 2), "locked") << "released at rollback";
 }
 
-TEST_F(SqliteSessionsTest, ALockOutsideATransactionEndsWithItsStatement) {
+TEST_P(SqliteSessionsTest, ALockOutsideATransactionEndsWithItsStatement) {
     auto first = Connect();
     auto second = Connect();
     EXPECT_EQ(Lock(*first, 1), "locked");
@@ -111,7 +118,7 @@ TEST_F(SqliteSessionsTest, ALockOutsideATransactionEndsWithItsStatement) {
     EXPECT_EQ(Lock(*second, 1), "locked") << "released by a COMMIT statement too";
 }
 
-TEST_F(SqliteSessionsTest, TheProcessListHoldsEveryConnectionOfTheDatabase) {
+TEST_P(SqliteSessionsTest, TheProcessListHoldsEveryConnectionOfTheDatabase) {
     auto first = Connect();
     auto second = Connect();
     const int a = SpidOf(*first);
@@ -124,9 +131,15 @@ TEST_F(SqliteSessionsTest, TheProcessListHoldsEveryConnectionOfTheDatabase) {
         << "a closed connection leaves the list";
 }
 
+INSTANTIATE_TEST_SUITE_P(Drivers, SqliteSessionsTest, ::testing::Values("sqlite", "odbc"));
+
+// Other processes, forked from this one: on the embedded driver only, since a forked child
+// must not share the ODBC driver manager's state with its parent.
+class SqliteProcessesTest : public SqliteSessionsTest {};
+
 // A lock held by another process: the child locks a row in a transaction and holds it until the
 // parent has seen it; then it ends without releasing anything, as a crashed program would.
-TEST_F(SqliteSessionsTest, LocksReachAcrossProcessesAndADeadProcessLosesThem) {
+TEST_P(SqliteProcessesTest, LocksReachAcrossProcessesAndADeadProcessLosesThem) {
     int ready[2];
     int done[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -168,7 +181,7 @@ TEST_F(SqliteSessionsTest, LocksReachAcrossProcessesAndADeadProcessLosesThem) {
     EXPECT_EQ(Lock(*waiting, 1), "locked") << "with its locks";
 }
 
-TEST_F(SqliteSessionsTest, AWaitForTheLockOfAnEndedProcessEndsAtOnce) {
+TEST_P(SqliteProcessesTest, AWaitForTheLockOfAnEndedProcessEndsAtOnce) {
     auto waiting = Connect(2000);
     // The rows an ended process leaves: its session and a lock on row 2 (a rowid of Items).
     const pid_t ended = fork();
@@ -189,5 +202,7 @@ TEST_F(SqliteSessionsTest, AWaitForTheLockOfAnEndedProcessEndsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
         << "no time-out waited";
 }
+
+INSTANTIATE_TEST_SUITE_P(Embedded, SqliteProcessesTest, ::testing::Values("sqlite"));
 
 } // namespace
