@@ -145,6 +145,7 @@ CORVANE_ANNOUNCED_EVENT(DoBeforePost, BeforePost)
 CORVANE_ANNOUNCED_EVENT(DoBeforeRefresh, BeforeRefresh)
 CORVANE_ANNOUNCED_EVENT(DoBeforeScroll, BeforeScroll)
 CORVANE_ANNOUNCED_EVENT(DoOnNewRecord, NewRecord)
+CORVANE_ANNOUNCED_EVENT(DoOnCalcFields, CalcFields)
 #undef CORVANE_ANNOUNCED_EVENT
 
 void TBasicClient::CreateFieldDefs(bool DoCreateSQL) {
@@ -177,7 +178,10 @@ void TBasicClient::DoBeforeCancel() {
     TDataSetFieldClient::DoBeforeCancel();
 }
 
+// The indexes vanish with the rows, so the index in use is let go before a close.
 void TBasicClient::SetActive(bool Value) {
+    if (!Value && Active() && !IndexName().empty())
+        SetIndexName("");
     TDataSetFieldClient::SetActive(Value);
     if (OnClientActive)
         OnClientActive(this);
@@ -205,9 +209,20 @@ void TBasicClient::Assign(TClientDataSet& ASource) {
 }
 
 void TBasicClient::DeleteAll() {
-    First();
-    while (!IsEmpty())
-        Delete();
+    const bool disable = !ControlsDisabled();
+    if (disable)
+        DisableControls();
+    try {
+        First();
+        while (!IsEmpty())
+            Delete();
+    } catch (...) {
+        if (disable)
+            EnableControls();
+        throw;
+    }
+    if (disable)
+        EnableControls();
 }
 
 bool TBasicClient::UpdatesPending() {
@@ -303,7 +318,8 @@ bool TBasicClient::LocateByRecNo(int ARecNo, const std::string& AFunction) {
     const std::string owner = Owner() != nullptr ? Owner()->ClassName() : std::string();
     throw Exception(ClassName() + ".LocateByRecNo: " + AFunction + ": Unable to find " +
                     std::to_string(ARecNo) + " RecId in " + owner + " dataset with " +
-                    std::to_string(RecordCount()) + " records.\r(Filtered: 0 Filter= \"\")\r\r" + moveError);
+                    std::to_string(RecordCount()) + " records.\r(Filtered: " + (Filtered() ? "1" : "0") +
+                    " Filter= \"" + Filter() + "\")\r\r" + moveError);
 }
 
 std::string TBasicClient::GetValuesAsCSV(const std::string& AFieldName) {

@@ -280,10 +280,11 @@ std::string Braced(const std::string& value) {
     return out + "}";
 }
 
-// A value that holds a character with a meaning in connection strings is braced; others go as
-// they are, since some drivers do not unbrace plain values.
+// Only what the connection-string grammar needs braced is braced (a value holding ";", "{" or "}",
+// or with a blank at either end), so that no value can add an attribute; others go as they are,
+// since some drivers do not unbrace values (a path such as "Program Files (x86)").
 std::string Quoted(const std::string& value) {
-    const bool plain = value.find_first_of("[]{}(),;?*=!@") == std::string::npos && !value.empty() &&
+    const bool plain = value.find_first_of(";{}") == std::string::npos && !value.empty() &&
                        !std::isspace(static_cast<unsigned char>(value.front())) &&
                        !std::isspace(static_cast<unsigned char>(value.back()));
     return plain ? value : Braced(value);

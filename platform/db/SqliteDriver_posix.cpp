@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -344,9 +345,10 @@ private:
 
 // The sessions of a sessions file; none when the file cannot be opened (a folder without write
 // access): the connection's locks and process list are then its own only.
-std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file) {
+std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file, bool create) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
     std::unique_ptr<sqlite3, TCloseDatabase> owner(db);
     if (rc != SQLITE_OK)
         return nullptr;
@@ -711,25 +713,30 @@ void TSqliteConnection::Open(const TStrings& params) {
     const std::string path = params.Values("Database");
     if (path.empty())
         throw TDBXError("Connection failure: no database file given (parameter Database)", 0);
+    // An existing file only: a missing one is an error, never a new empty database.
+    const int access =
+        dbtext::SameText(params.Values("ReadOnly"), "True") ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
         throw TDBXError("Connection failure: cannot open database \"" + path + "\": " + message, rc);
     }
     FDb = db;
-    FBusyTimeOut = DefaultBusyTimeOut;
+    const std::string lockTimeOut = params.Values("LockTimeOut");
+    FBusyTimeOut = lockTimeOut.empty() ? DefaultBusyTimeOut : std::atoi(lockTimeOut.c_str());
     sqlite3_extended_result_codes(FDb, 1);
     sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
-        Exec("PRAGMA journal_mode = WAL");
+        // A read-only connection writes no file of its own: it joins the sessions of a database
+        // that others use, or keeps its process to itself.
         const std::string sessionsFile = SqliteSessionsFile(path);
+        const bool create = access != SQLITE_OPEN_READONLY;
         if (!sessionsFile.empty())
-            FSessions = SharedSqliteSessions(sessionsFile,
-                                             [&sessionsFile] { return OpenSessionsFile(sessionsFile); });
+            FSessions = SharedSqliteSessions(
+                sessionsFile, [&sessionsFile, create] { return OpenSessionsFile(sessionsFile, create); });
         FSpid = FSessions ? FSessions->Connect() : TSqliteDialect::NextProcessId();
         for (const std::string& view : TSqliteDialect::ServerCatalogueViews(path))
             Exec(view);

@@ -2,7 +2,7 @@
 // Files and folders by name. Names are in the system's form, with "\" between folders; on POSIX
 // they are converted at this border ("\" becomes "/", and a leading "\" is the root folder).
 // Error codes are in the Windows numbering on both platforms (2 file not found, 3 path not
-// found, 4 too many open files, 5 access denied, 112 disk full, ...).
+// found, 4 too many open files, 5 access denied, 80 file exists, 112 disk full, ...).
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,8 @@ bool DeleteFile(const std::string& path);
 // Fails when the new name exists already.
 bool RenameFile(const std::string& oldName, const std::string& newName);
 
-// A file opened for writing bytes. Each operation returns 0 or an error code.
+// A regular file opened for writing bytes; a name that holds anything else (a folder, a named
+// pipe, a device) fails to open with 5. Each operation returns 0 or an error code.
 class TOSFile {
 public:
     TOSFile() = default;
@@ -36,8 +37,11 @@ public:
 
     // Creates the file, or empties it when it exists.
     int Create(const std::string& path);
+    // Creates a file that does not exist yet; 80 when the name is taken, by a link too.
+    int CreateNew(const std::string& path);
     // Opens an existing file for writing at its end.
     int OpenAppend(const std::string& path);
+    // All of bytes, or nothing: a write that fails leaves the file at the length it had before.
     int Write(std::string_view bytes);
     int Close();
     bool IsOpen() const { return FHandle != kNoHandle; }

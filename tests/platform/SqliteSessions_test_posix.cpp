@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,9 +30,13 @@ protected:
         if (std::string(GetParam()) == "odbc" && access(SqliteOdbcLibrary, R_OK) != 0)
             GTEST_SKIP() << "SQLite's ODBC driver is not installed";
         FPath = (FFolder.Path() / "hotel.db").string();
-        auto setup = Connect();
-        setup->ExecuteDirect("CREATE TABLE Items (Id INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        setup->ExecuteDirect("INSERT INTO Items VALUES (1, 'one'), (2, 'two')");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(FPath.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "CREATE TABLE Items (Id INTEGER PRIMARY KEY, Name VARCHAR(20));"
+                     "INSERT INTO Items VALUES (1, 'one'), (2, 'two')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
     }
 
     std::unique_ptr<TSQLConnection> Connect(int lockTimeOut = 100) {
@@ -201,6 +206,18 @@ TEST_P(SqliteProcessesTest, AWaitForTheLockOfAnEndedProcessEndsAtOnce) {
     EXPECT_EQ(Lock(*waiting, 2), "locked");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
         << "no time-out waited";
+}
+
+TEST_P(SqliteProcessesTest, AReadOnlyConnectionWritesNoFileOfItsOwn) {
+    TSQLConnection reader;
+    reader.SetDriverName("sqlite");
+    reader.Params().SetValues("Database", FPath);
+    reader.Params().SetValues("ReadOnly", "True");
+    reader.Open();
+    EXPECT_FALSE(std::filesystem::exists(FPath + "-sessions"));
+    EXPECT_EQ(Processes(reader), std::to_string(SpidOf(reader)) + ":0 ") << "its own process only";
+    auto writer = Connect();
+    EXPECT_TRUE(std::filesystem::exists(FPath + "-sessions"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Embedded, SqliteProcessesTest, ::testing::Values("sqlite"));
