@@ -16,6 +16,7 @@
 #include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 #include "platform/db/SqliteSessions.h"
+#include "platform/db/SqliteSettings.h"
 
 namespace {
 
@@ -236,6 +237,8 @@ public:
 
 private:
     sqlite3_stmt* Result() const { return FSteps.back().Statement.get(); }
+    // How often the engine has prepared the result's statement anew.
+    int Prepares() const;
     void RunStep(TPreparedStep& step, bool last);
     void BindVariables(TPreparedStep& step);
     void LockRows(TPreparedStep& step, size_t n);
@@ -251,8 +254,11 @@ private:
     bool FDone = true;
     mutable std::vector<TDbColumnInfo> FColumns;
     mutable bool FColumnsMade = false;
-    // Every column has a declared type, so the column list holds for every run.
+    // Every column has a declared type, so the column list holds for every run of the statement
+    // as it was prepared when the list was made; the engine prepares it anew after a change of
+    // the schema.
     mutable bool FColumnsFixed = false;
+    mutable int FColumnsPrepare = 0;
     // The batch's variables by upper-case name, for one run.
     std::map<std::string, Variant> FVariables;
     // The rows of a procedure that an EXEC as the last statement selects.
@@ -554,6 +560,11 @@ void TSqliteCommand::Execute() {
     FProcResult.reset();
     for (size_t i = 0; i < FSteps.size(); ++i)
         RunStep(FSteps[i], i + 1 == FSteps.size());
+    FColumnsMade = FColumnsMade && Prepares() == FColumnsPrepare;
+}
+
+int TSqliteCommand::Prepares() const {
+    return Result() != nullptr ? sqlite3_stmt_status(Result(), SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
 }
 
 int TSqliteCommand::ColumnCount() const {
@@ -572,6 +583,7 @@ void TSqliteCommand::MakeColumns() const {
     sqlite3_stmt* s = Result();
     const int count = ColumnCount();
     FColumnsFixed = true;
+    FColumnsPrepare = Prepares();
     for (int i = 0; i < count; ++i) {
         TDbColumnInfo info;
         info.Name = sqlite3_column_name(s, i);
@@ -714,8 +726,8 @@ void TSqliteConnection::Open(const TStrings& params) {
     if (path.empty())
         throw TDBXError("Connection failure: no database file given (parameter Database)", 0);
     // An existing file only: a missing one is an error, never a new empty database.
-    const int access =
-        dbtext::SameText(params.Values("ReadOnly"), "True") ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const bool readOnly = dbtext::SameText(params.Values("ReadOnly"), "True");
+    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -730,6 +742,7 @@ void TSqliteConnection::Open(const TStrings& params) {
     sqlite3_busy_handler(FDb.get(), &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
+        ApplySqliteConnectionSettings(FDb.get(), access == SQLITE_OPEN_READONLY);
         // A read-only connection writes no file of its own: it joins the sessions of a database
         // that others use, or keeps its process to itself.
         const std::string sessionsFile = SqliteSessionsFile(path);

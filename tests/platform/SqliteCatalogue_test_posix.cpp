@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "SqliteFile.h"
 #include "TempDir.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"

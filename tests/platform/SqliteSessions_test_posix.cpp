@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "SqliteFile.h"
 #include "TempDir.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqlConnection.h"
