@@ -359,7 +359,9 @@ std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file, bool 
     if (rc != SQLITE_OK)
         return nullptr;
     sqlite3_busy_timeout(db, DefaultBusyTimeOut);
+    // The file coordinates running connections only: it need not outlive a power failure.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     try {
         return std::make_unique<TSqliteSessionsFile>(owner.release());
     } catch (const std::exception&) {
