@@ -257,7 +257,7 @@ TEST_F(SchemaCatalogueTest, AJobIsFoundByItsIdInTheServersLetterCase) {
 TEST_F(SchemaCatalogueTest, CachedQueriesFollowTheStateOfEachCall) {
     RegisterServerFunction("object_id", {{"Name", ftString}},
                            [](const std::vector<Variant>& args) { return args[0]; });
-    RegisterServerFunction("OBJECTPROPERTY", {{"Id", ftInteger}, {"Property", ftString}},
+    RegisterServerFunction("OBJECTPROPERTY", {{"Id", ftString}, {"Property", ftString}},
                            [](const std::vector<Variant>& args) {
                                return args[0].AsString() == "FK_Off" ? Variant(1) : Variant::MakeNull();
                            });
