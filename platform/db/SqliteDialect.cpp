@@ -175,6 +175,8 @@ std::optional<std::string> PropertyCondition(std::string_view property) {
         {"IsPrimaryKey", "0"},
         {"IsForeignKey", "0"},
         {"IsDefaultCnst", "0"},
+        {"CnstIsDisabled", "0"},
+        {"CnstIsNotRepl", "0"},
     };
     for (const auto& [name, condition] : properties) {
         if (SameText(name, property))
