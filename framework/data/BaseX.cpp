@@ -50,7 +50,7 @@ void TXState::Drop(TXState* AState, bool ACommit, bool AKeepConnection) {
             pool->Return(AState);
     };
     try {
-        if (AState->InTransaction()) {
+        if (AState->InTransaction() || AState->TransactionLost()) {
             if (ACommit) {
                 if (!AState->IsAlive()) {
                     AState->DiscardTransaction();

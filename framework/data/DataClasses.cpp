@@ -23,9 +23,12 @@ bool SameName(const std::string& A, const std::string& B) {
 // The line break of the diagnostic text, as the run-time's string lists use it.
 constexpr const char* LineBreak = "\r\n";
 
-// The database's password columns, whose values the diagnostic text leaves out.
+// The database's password and payment-card columns (numbers, track data, verification values,
+// tokens), whose values the diagnostic text leaves out.
 bool IsSecretColumn(const std::string& AFieldName) {
-    for (const char* name : {"PASSWD", "Password", "CustomerPassword"}) {
+    for (const char* name :
+         {"PASSWD", "Password", "CustomerPassword", "CREDITCARDNUMBER", "CardNumber", "CardNumberCustCopy",
+          "CardNumberHotCopy", "CardTrackTwo", "CardVerificationValue", "Token"}) {
         if (SameName(AFieldName, name)) {
             return true;
         }

@@ -168,7 +168,7 @@ public:
     // The key columns in definition order, joined by ";".
     std::string GetKeyFieldNames() const;
     // The table name, " params: ", then one line per attribute with a value or a value list; the
-    // values of password columns show as "***".
+    // values of password and payment-card columns show as "***".
     std::string GetAssignedFieldValues() const;
 
 private:

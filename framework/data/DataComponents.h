@@ -2,7 +2,8 @@
 // The framework's query components. TExtQuery: the table query. Bound to a copy of a table
 // definition it builds its own statement; bound to none it runs the text its caller put into SQL
 // unchanged. Opening it recovers once from a lock time-out of a row-locking read (retried without
-// the row lock) and from a lost connection (the state reconnects and the open is repeated).
+// the row lock) and from a lost connection (the state reconnects and the open is repeated; inside
+// a transaction the reconnect raises EBrokenConnectionException instead, the work being lost).
 // TExtStoredProc: a stored procedure on a connection state, run again once on a renewed
 // connection. TExtSQLQuery: a hand-written query that renews its connection after a failed open.
 
@@ -263,7 +264,10 @@ public:
 
     int OptionFast = 0;
     bool ReconnectEnabled = true;
+    // Stored for the callers; the query traces nothing and makes no process diagnostics, so its
+    // Trace is always nil.
     bool TraceEnabled = false;
+    TDbProcess* Trace() const { return nullptr; }
 
 protected:
     // Names the component after its class: "ExtQuery", "ExtQuery1", ... A descendant calls it
@@ -273,7 +277,8 @@ protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
 
     virtual void DoAfterClientCreated(TDataSet* ADataSet);
-    // Without a client the query is the relations' source and they follow its scrolls.
+    // Without a client the query is the relations' source and they follow its scrolls; the
+    // relations are synchronised before the AfterScroll handler runs.
     void DoAfterScroll() override;
     // A related query freed elsewhere leaves its column.
     void Notification(TComponent* AComponent, TOperation operation) override;
@@ -313,6 +318,9 @@ private:
     void StartWhereClause();
     void BuildInsert();
     void BuildUpdate();
+    // The parameter of AColumnName's new value in an UPDATE: its own name unless the WHERE lines
+    // hold that parameter already.
+    std::string NewValueParamName(const std::string& AColumnName) const;
     void BuildDelete();
     // The provider flags of the fields after an open: only the definition's own columns are
     // written, and its keys find the row.
@@ -321,12 +329,23 @@ private:
     // The open dataset typed access acts on; nil when the query is closed.
     TDataSet* OpenDataset();
     TField& OpenField(const std::string& N) { return OpenDataset()->FieldByName(N); }
+    // Typed access through a kind of column (TStringColumn, TIntegerColumn, ... beside the
+    // accessors): the open dataset's field, or the definition's value and SetValues when closed.
+    template <typename TKind> typename TKind::Type ReadColumn(const std::string& N);
+    template <typename TKind>
+    void WriteColumn(const std::string& N, const typename TKind::Type& Value,
+                     const TOperatorInWhereSet* AOperator);
     // SetValues with the condition set first when AOperator is given.
     void StoreValue(const std::string& N, const Variant& Value, const TOperatorInWhereSet* AOperator);
     void BindRelated(TExtQuery& ARelated);
     // Makes the related query of AColumn (a hidden relation column) select what the current row
     // of this query, or its definition when closed, relates to.
     void Syncronize(TAttribute& AColumn);
+    // Raises, naming the relation, unless every local key pairs with a foreign key the related
+    // definition holds.
+    void CheckRelationKeys(const TAttribute& AColumn, const TTableDef& ARelatedDef,
+                           const std::vector<std::string>& ALocalKeys,
+                           const std::vector<std::string>& AForeignKeys) const;
     void SetRelatedKey(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
                        const std::string& AForeignKey);
     void SetAllRelatedKeys(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
@@ -536,9 +555,9 @@ private:
     TExtStoredProc* FExtStoredProc;
 };
 
-// A query for hand-written SQL on a connection state. An open that fails for another reason than
-// a lock time-out reconnects the state (not the default "ReadOnlyState"), so that the next open
-// runs on a renewed connection; the error still reaches the caller.
+// A query for hand-written SQL on a connection state. An open that fails on a lost connection for
+// another reason than a lock time-out reconnects the state (not the default "ReadOnlyState"), so
+// that the next open runs on a renewed connection; the error still reaches the caller.
 class TExtSQLQuery : public TBaseQuery {
 public:
     using TBaseQuery::TBaseQuery;

@@ -120,11 +120,14 @@ void TPSQLConnection::ConnectionOpened() {
 
 void TPSQLConnection::ConnectionClosed() {
     FSPID = 0;
+    const bool lost = FTransactionLost || FTransaction != nullptr;
     DiscardTransaction();
+    FTransactionLost = lost;
 }
 
 void TPSQLConnection::DiscardTransaction() {
     FTransaction.reset();
+    FTransactionLost = false;
     if (FNestedTransaction)
         FNestedTransaction->Clear();
 }
@@ -201,6 +204,12 @@ void TPSQLConnection::Commit() {
                                     "You are not allowed to write to a ReadOnly connection!");
         return;
     }
+    if (FTransactionLost) {
+        DiscardTransaction();
+        throw EBrokenConnectionException(ClassName(), "StateTransactionEnd",
+                                         "Broken connection (Commit failed)The transaction was lost "
+                                         "with its connection.");
+    }
     try {
         FSQLConnection->CommitFreeAndNil(FTransaction);
         DiscardTransaction();
@@ -245,7 +254,7 @@ void TPSQLConnection::RollBack() {
 }
 
 void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const TStrings& Params,
-                                      bool ReadOnly, int /*ALockTimeOut*/) {
+                                      bool ReadOnly, int ALockTimeOut) {
     SetWriteable(!ReadOnly);
     TStrings& target = FSQLConnection->Params();
     for (int i = 0; i < Params.Count(); ++i) {
@@ -259,6 +268,12 @@ void TPSQLConnection::SetupConnection(const std::string& AConnectionName, const 
         const std::string value = Params.ValueFromIndex(i);
         target.SetValues(name, IsBracketedName(name) ? TString::StripBrackets(value) : value);
     }
+    // A read-only state opens its database read-only, so one the process may only read serves.
+    if (ReadOnly)
+        target.SetValues("ReadOnly", "True");
+    // Lock waits while connecting, before the connection defaults are set, last as long as after.
+    if (ALockTimeOut > 0)
+        target.SetValues("LockTimeOut", std::to_string(ALockTimeOut));
     if (VendorRelease > 0 && SameText(FSQLConnection->DriverName(), "odbc") &&
         target.IndexOfName("OdbcDriver") < 0)
         target.SetValues("OdbcDriver", "SQL Server Native Client " + std::to_string(VendorRelease) + ".0");

@@ -31,8 +31,9 @@ int ErrorCode(int error, const std::string& nativePath) {
     case EPERM:
     case EROFS:
     case EISDIR:
-    case EEXIST:
         return 5;
+    case EEXIST:
+        return 80;
     case ETXTBSY:
         return 32;
     case ENOSPC:
@@ -43,14 +44,16 @@ int ErrorCode(int error, const std::string& nativePath) {
     }
 }
 
+// Opens without waiting: a named pipe without a reader fails at once instead of blocking, and
+// one with a reader is refused as any file that is not a regular one.
 int OpenWith(std::intptr_t& handle, const std::string& path, int flags) {
     const std::string native = NativePath(path);
-    const int fd = open(native.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = open(native.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
-        return ErrorCode(errno, native);
+        return errno == ENXIO ? 5 : ErrorCode(errno, native);
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
         close(fd);
         return 5;
     }
@@ -110,13 +113,14 @@ bool ForceDirectories(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
-    return FileExists(path) && unlink(NativePath(path).c_str()) == 0;
+    return FileExists(path) && FileStepFault(TFileStep::Delete, path) == 0 &&
+           unlink(NativePath(path).c_str()) == 0;
 }
 
 bool RenameFile(const std::string& oldName, const std::string& newName) {
     const std::string target = NativePath(newName);
     struct stat info {};
-    if (lstat(target.c_str(), &info) == 0) {
+    if (lstat(target.c_str(), &info) == 0 || FileStepFault(TFileStep::Rename, oldName) != 0) {
         return false;
     }
     return std::rename(NativePath(oldName).c_str(), target.c_str()) == 0;
@@ -128,25 +132,44 @@ TOSFile::~TOSFile() {
 
 int TOSFile::Create(const std::string& path) {
     Close();
-    return OpenWith(FHandle, path, O_CREAT | O_TRUNC);
+    FPath = path;
+    const int fault = FileStepFault(TFileStep::Create, path);
+    return fault != 0 ? fault : OpenWith(FHandle, path, O_CREAT | O_TRUNC);
+}
+
+int TOSFile::CreateNew(const std::string& path) {
+    Close();
+    // O_EXCL also refuses a link at the name, dangling or not.
+    return OpenWith(FHandle, path, O_CREAT | O_EXCL);
 }
 
 int TOSFile::OpenAppend(const std::string& path) {
     Close();
-    return OpenWith(FHandle, path, O_APPEND);
+    FPath = path;
+    const int fault = FileStepFault(TFileStep::OpenAppend, path);
+    return fault != 0 ? fault : OpenWith(FHandle, path, O_APPEND);
 }
 
 int TOSFile::Write(std::string_view bytes) {
     if (!IsOpen()) {
         return 6; // invalid handle
     }
+    if (const int fault = FileStepFault(TFileStep::Write, FPath); fault != 0) {
+        return fault;
+    }
+    const int fd = static_cast<int>(FHandle);
+    const off_t start = lseek(fd, 0, SEEK_CUR);
     while (!bytes.empty()) {
-        const ssize_t written = write(static_cast<int>(FHandle), bytes.data(), bytes.size());
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return ErrorCode(errno, {});
+            const int error = ErrorCode(errno, {});
+            if (start >= 0 && ftruncate(fd, start) == 0) {
+                lseek(fd, start, SEEK_SET);
+            }
+            return error;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -159,5 +182,6 @@ int TOSFile::Close() {
     }
     const int fd = static_cast<int>(FHandle);
     FHandle = kNoHandle;
-    return close(fd) == 0 ? 0 : ErrorCode(errno, {});
+    const int error = close(fd) == 0 ? 0 : ErrorCode(errno, {});
+    return error != 0 ? error : FileStepFault(TFileStep::Close, FPath);
 }

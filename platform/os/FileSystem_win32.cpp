@@ -13,6 +13,11 @@ int OpenWith(std::intptr_t& handle, const std::string& path, DWORD disposition) 
     if (file == INVALID_HANDLE_VALUE) {
         return static_cast<int>(GetLastError());
     }
+    // A pipe or device under the name is refused as any file that is not one on a disk.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return ERROR_ACCESS_DENIED;
+    }
     handle = reinterpret_cast<std::intptr_t>(file);
     return 0;
 }
@@ -72,11 +77,12 @@ bool ForceDirectories(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
-    return DeleteFileW(ToWide(path).c_str()) != 0;
+    return FileStepFault(TFileStep::Delete, path) == 0 && DeleteFileW(ToWide(path).c_str()) != 0;
 }
 
 bool RenameFile(const std::string& oldName, const std::string& newName) {
-    return MoveFileW(ToWide(oldName).c_str(), ToWide(newName).c_str()) != 0;
+    return FileStepFault(TFileStep::Rename, oldName) == 0 &&
+           MoveFileW(ToWide(oldName).c_str(), ToWide(newName).c_str()) != 0;
 }
 
 TOSFile::~TOSFile() {
@@ -85,11 +91,22 @@ TOSFile::~TOSFile() {
 
 int TOSFile::Create(const std::string& path) {
     Close();
-    return OpenWith(FHandle, path, CREATE_ALWAYS);
+    FPath = path;
+    const int fault = FileStepFault(TFileStep::Create, path);
+    return fault != 0 ? fault : OpenWith(FHandle, path, CREATE_ALWAYS);
+}
+
+int TOSFile::CreateNew(const std::string& path) {
+    Close();
+    return OpenWith(FHandle, path, CREATE_NEW);
 }
 
 int TOSFile::OpenAppend(const std::string& path) {
     Close();
+    FPath = path;
+    if (const int fault = FileStepFault(TFileStep::OpenAppend, path); fault != 0) {
+        return fault;
+    }
     const int error = OpenWith(FHandle, path, OPEN_EXISTING);
     if (error != 0) {
         return error;
@@ -107,11 +124,20 @@ int TOSFile::Write(std::string_view bytes) {
     if (!IsOpen()) {
         return ERROR_INVALID_HANDLE;
     }
+    if (const int fault = FileStepFault(TFileStep::Write, FPath); fault != 0) {
+        return fault;
+    }
+    LARGE_INTEGER start{};
+    const bool started = SetFilePointerEx(AsHandle(FHandle), LARGE_INTEGER{}, &start, FILE_CURRENT) != 0;
     while (!bytes.empty()) {
         DWORD written = 0;
         const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
         if (!WriteFile(AsHandle(FHandle), bytes.data(), chunk, &written, nullptr)) {
-            return static_cast<int>(GetLastError());
+            const int error = static_cast<int>(GetLastError());
+            if (started && SetFilePointerEx(AsHandle(FHandle), start, nullptr, FILE_BEGIN)) {
+                SetEndOfFile(AsHandle(FHandle));
+            }
+            return error;
         }
         bytes.remove_prefix(written);
     }
@@ -124,5 +150,6 @@ int TOSFile::Close() {
     }
     HANDLE file = AsHandle(FHandle);
     FHandle = kNoHandle;
-    return CloseHandle(file) ? 0 : static_cast<int>(GetLastError());
+    const int error = CloseHandle(file) ? 0 : static_cast<int>(GetLastError());
+    return error != 0 ? error : FileStepFault(TFileStep::Close, FPath);
 }

@@ -45,4 +45,15 @@ TEST_F(Plugin, LoadsWithEveryExportAndRefusesANilRecordAcrossTheBoundary) {
     EXPECT_TRUE(FreeLibrary(plugin));
 }
 
+// The unload runs under the loader lock, where no window message may be processed.
+TEST_F(Plugin, UnloadingLeavesTheThreadsWindowMessagesWaiting) {
+    const HMODULE plugin = LoadLibraryW(PluginFile().c_str());
+    ASSERT_NE(plugin, nullptr) << PluginFile().string() << ": error " << GetLastError();
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); // gives the thread its message queue
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_APP + 7, 0, 0));
+    EXPECT_TRUE(FreeLibrary(plugin));
+    EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_APP + 7, WM_APP + 7, PM_REMOVE));
+}
+
 } // namespace

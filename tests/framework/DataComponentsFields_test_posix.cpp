@@ -221,6 +221,20 @@ TEST_F(QueryFieldsTest, ARelationFollowsTheClientsRow) {
     EXPECT_EQ(Column(*invoices->Client(), "InvoiceNumber"), "1;") << "reopened";
 }
 
+TEST_F(QueryFieldsTest, TheRelationsFollowAScrollBeforeTheAfterScrollHandlerRuns) {
+    auto query = NewQuery();
+    query->SetAutoSync(true);
+    query->Open();
+    TExtQuery* invoices = query->Relation("Invoices");
+    invoices->Open();
+    std::vector<std::string> seen;
+    query->AfterScroll = [&](TDataSet*) { seen.push_back(Column(*invoices, "InvoiceNumber")); };
+    query->Next();
+    query->Next();
+    EXPECT_EQ(seen, (std::vector<std::string>{"2;3;", "4;"}));
+    EXPECT_EQ(query->Trace(), nullptr) << "the query makes no process diagnostics";
+}
+
 TEST_F(QueryFieldsTest, ANullLocalKeyOpensTheRelatedQueryEmpty) {
     RunOnDatabase("INSERT INTO Customer VALUES (NULL, 'Delta', 0)");
     auto query = NewQuery();
@@ -255,6 +269,29 @@ TEST_F(QueryFieldsTest, AClosedQueryRelatesThroughItsValuesPairingTheKeysInOrder
     EXPECT_EQ(related->TableDef()->Values("CCCCC").AsInteger(), 1);
     EXPECT_EQ(related->TableDef()->Values("D").AsInteger(), 2);
     EXPECT_TRUE(query.TableDef()->Item("Rel").Syncronized) << "without AutoSync";
+}
+
+TEST_F(QueryFieldsTest, ARelationThatCannotBindItsKeysRaisesInsteadOfSelectingEveryRow) {
+    struct TCase {
+        const char* Local;
+        const char* Foreign;
+        const char* Fault;
+    };
+    const TCase cases[] = {
+        {"CustomerNumber", "CustomerGroupID", "Invoice has no column CustomerGroupID"},
+        {"CustomerNumber;Name", "CustomerNumber",
+         "its keys \"CustomerNumber;Name\" and \"CustomerNumber\" do not pair"},
+        {"", "", "its keys \"\" and \"\" do not pair"},
+    };
+    for (const TCase& c : cases) {
+        auto query = NewQuery();
+        AddRelation(*query->TableDef(), "Group", c.Local, c.Foreign, "Invoice");
+        query->Client()->Open();
+        EXPECT_EQ(MessageOf([&] { query->Relation("Group"); }),
+                  std::string("Exception: TExtQuery.Syncronize: Field definition not defined correctly!\r\r"
+                              "Relation Group: ") +
+                      c.Fault);
+    }
 }
 
 TEST_F(QueryFieldsTest, ARelatedQueryFreedElsewhereLeavesItsColumn) {

@@ -190,11 +190,17 @@ TEST_F(ConnectionStateTest, ReadOnlyStateCommitsNothing) {
     TXState* state = TXState::GetDefaultState();
     EXPECT_FALSE(state->Writeable());
     state->BeginTrans();
-    Insert(state, "not committed");
+    // Its database is open read-only.
+    EXPECT_NE(MessageOf([&] { Insert(state, "not committed"); }).find("readonly"), std::string::npos);
     EXPECT_EQ(MessageOf([&] { state->Commit(); }), "no exception");
     EXPECT_TRUE(state->InTransaction());
     state->RollBack();
     EXPECT_EQ(CountItems(), 0);
+}
+
+TEST_F(ConnectionStateTest, TheDriverIsToldWhetherTheStateOnlyReads) {
+    EXPECT_EQ(TXState::GetDefaultState()->SQLConnection()->Params().Values("ReadOnly"), "True");
+    EXPECT_EQ(Reserved("Writer")->SQLConnection()->Params().Values("ReadOnly"), "");
 }
 
 TEST_F(ConnectionStateTest, CancelIsUnsupported) {

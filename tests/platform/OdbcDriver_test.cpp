@@ -45,13 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "DRIVER={X};UID=u;PWD={a}};DRIVER={evil};"},
         TConnectionStringCase{"LeadingBlankAndEqualsSign",
                               {"OdbcDriver=X", "User_Name= u", "Password=a=b"},
-                              "DRIVER={X};UID={ u};PWD={a=b};"},
+                              "DRIVER={X};UID={ u};PWD=a=b;"},
+        TConnectionStringCase{
+            "ParenthesesInAPath",
+            {"OdbcDriver=X", "Database=C:\\Program Files (x86)\\Hotel [1].db", "User_Name=u"},
+            "DRIVER={X};DATABASE=C:\\Program Files (x86)\\Hotel [1].db;UID=u;"},
         TConnectionStringCase{"TrustedWithoutUser",
                               {"OdbcDriver=X", "HostName=h"},
                               "DRIVER={X};SERVER=h;Trusted_Connection=Yes;"}),
     [](const ::testing::TestParamInfo<TConnectionStringCase>& Info) { return std::string(Info.param.Name); });
 
-const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+// SQLite's ODBC driver (Debian's libsqliteodbc) of the build's architecture.
+const char* const SqliteOdbcLibrary = CORVANE_SQLITE_ODBC_LIBRARY;
 
 // The ODBC road on a real database, through SQLite's ODBC driver.
 class OdbcSqliteTest : public ::testing::Test {
@@ -173,6 +178,19 @@ TEST_F(OdbcSqliteTest, EachConnectionHasAProcessIdOfItsOwn) {
     EXPECT_GT(spid(Connection), 0);
     EXPECT_NE(spid(Connection), spid(other));
     EXPECT_EQ(spid(Connection), spid(Connection));
+}
+
+TEST_F(OdbcSqliteTest, ADatabaseInAFolderWithParenthesesConnects) {
+    const fs::path folder = FFolder / "Program Files (x86)";
+    fs::create_directories(folder);
+    TSQLConnection other;
+    other.SetDriverName("odbc");
+    other.Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
+    other.Params().SetValues("Database", HostFileName((folder / "p.db").string()));
+    other.Open();
+    other.ExecuteDirect("CREATE TABLE P (A INTEGER)");
+    other.Close();
+    EXPECT_TRUE(fs::exists(folder / "p.db"));
 }
 
 TEST_F(OdbcSqliteTest, SavepointsRollBackInsideATransactionOnly) {
