@@ -149,6 +149,7 @@ void TDataSetFieldClient::SetDataSetField(TDataSetField* Value) {
 // ---- TBasicClient
 
 TBasicClient::TBasicClient(TComponent* AOwner) : TDataSetFieldClient(AOwner) {
+    NestedDataSetClass = [] { return std::make_unique<TDataSetFieldClient>(nullptr); };
     FEventSubject = std::make_unique<TzoSubject>();
     OnReconcileError = [this](TClientDataSet*, const EDatabaseError& E, TUpdateKind,
                               TReconcileAction& Action) {
