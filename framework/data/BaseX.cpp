@@ -50,7 +50,7 @@ void TXState::Drop(TXState* AState, bool ACommit, bool AKeepConnection) {
             pool->Return(AState);
     };
     try {
-        if (AState->InTransaction()) {
+        if (AState->InTransaction() || AState->TransactionLost()) {
             if (ACommit) {
                 if (!AState->IsAlive()) {
                     AState->DiscardTransaction();
@@ -185,10 +185,10 @@ enum TValidateColumn { vcDataSetName, vcRecNo, vcErrorCode, vcFields };
 } // namespace
 
 TValidateDataSet::TValidateDataSet(TComponent* AOwner) : TClientDataSet(AOwner) {
-    FieldDefs() = {{"DataSetName", ftString, 64},
-                   {"RecNo", ftInteger, 0},
-                   {"ErrorCode", ftInteger, 0},
-                   {"Fields", ftString, 255}};
+    FieldDefs() = {{"DataSetName", ftString, 64, true},
+                   {"RecNo", ftInteger, 0, true},
+                   {"ErrorCode", ftInteger, 0, true},
+                   {"Fields", ftString, 255, true}};
     CreateDataSet();
 }
 

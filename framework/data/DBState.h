@@ -74,6 +74,9 @@ public:
     // Forgets the held transaction and savepoints without asking the server; for a state whose
     // connection died.
     virtual void DiscardTransaction() = 0;
+    // A transaction went with a closed or renewed connection and was neither committed nor
+    // rolled back since: its commit must fail.
+    virtual bool TransactionLost() const = 0;
 
 private:
     bool FReconnectAllowed = false;

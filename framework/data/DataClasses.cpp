@@ -23,9 +23,12 @@ bool SameName(const std::string& A, const std::string& B) {
 // The line break of the diagnostic text, as the run-time's string lists use it.
 constexpr const char* LineBreak = "\r\n";
 
-// The database's password columns, whose values the diagnostic text leaves out.
+// The database's password and payment-card columns (numbers, track data, verification values,
+// tokens), whose values the diagnostic text leaves out.
 bool IsSecretColumn(const std::string& AFieldName) {
-    for (const char* name : {"PASSWD", "Password", "CustomerPassword"}) {
+    for (const char* name :
+         {"PASSWD", "Password", "CustomerPassword", "CREDITCARDNUMBER", "CardNumber", "CardNumberCustCopy",
+          "CardNumberHotCopy", "CardTrackTwo", "CardVerificationValue", "Token"}) {
         if (SameName(AFieldName, name)) {
             return true;
         }
@@ -311,4 +314,18 @@ const TTableDef* TDatabaseDef::GetTableByName(const std::string& ATableName) con
         }
     }
     return nullptr;
+}
+
+TEditStringField::TEditStringField(TDataSet* ADataSet, int AIndex, const TFieldDef& ADef)
+    : TStringField(ADataSet, AIndex, ADef) {
+    SetFieldKind(TFieldKind::fkInternalCalc);
+}
+
+TFieldDef TEditStringField::Def(const std::string& AFieldName, int ASize) {
+    TFieldDef def{AFieldName, ftString, ASize};
+    def.FieldKind = TFieldKind::fkInternalCalc;
+    def.FieldClass = [](TDataSet* ADataSet, int AIndex, const TFieldDef& ADef) -> std::unique_ptr<TField> {
+        return std::make_unique<TEditStringField>(ADataSet, AIndex, ADef);
+    };
+    return def;
 }

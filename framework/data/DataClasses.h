@@ -4,6 +4,7 @@
 // owned list of attributes) and TDatabaseDef (an owned list of tables). Every lookup by column or
 // table name ignores case.
 
+#include "platform/db/DataSet.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variant.h"
@@ -167,7 +168,7 @@ public:
     // The key columns in definition order, joined by ";".
     std::string GetKeyFieldNames() const;
     // The table name, " params: ", then one line per attribute with a value or a value list; the
-    // values of password columns show as "***".
+    // values of password and payment-card columns show as "***".
     std::string GetAssignedFieldValues() const;
 
 private:
@@ -207,4 +208,18 @@ public:
 private:
     std::string FDatabaseName;
     std::vector<std::unique_ptr<TTableDef>> FItems;
+};
+
+// A string field kept with its row (internally calculated) that its callers may write while
+// CanEdit is set, whatever the dataset's rule for such fields says.
+class TEditStringField : public TStringField {
+public:
+    TEditStringField(TDataSet* ADataSet, int AIndex, const TFieldDef& ADef);
+    std::string ClassName() const override { return "TEditStringField"; }
+
+    bool CanEdit = true;
+    bool CanModify() const override { return CanEdit || TStringField::CanModify(); }
+
+    // The definition of such a field, for a client dataset's FieldDefs.
+    static TFieldDef Def(const std::string& AFieldName, int ASize);
 };

@@ -142,9 +142,14 @@ bool TExtQuery::RecoverOpen(const Exception& AError) {
         CreateSQL();
     } else if ((code == OpenErrorCodes::NetworkError || code == OpenErrorCodes::StateNotAlive) &&
                ReconnectEnabled) {
+        const bool inTransaction = State()->InTransaction();
         State()->Reconnect();
         // The state may come back on another connection.
         SetState(State());
+        // The renewed connection holds none of the transaction's work.
+        if (inTransaction)
+            throw EBrokenConnectionException(ClassName(), "SetActive",
+                                             "Broken connection (Command failed)\r" + AError.Message());
     } else {
         return false;
     }

@@ -2,7 +2,8 @@
 // The framework's query components. TExtQuery: the table query. Bound to a copy of a table
 // definition it builds its own statement; bound to none it runs the text its caller put into SQL
 // unchanged. Opening it recovers once from a lock time-out of a row-locking read (retried without
-// the row lock) and from a lost connection (the state reconnects and the open is repeated).
+// the row lock) and from a lost connection (the state reconnects and the open is repeated; inside
+// a transaction the reconnect raises EBrokenConnectionException instead, the work being lost).
 // TExtStoredProc: a stored procedure on a connection state, run again once on a renewed
 // connection. TExtSQLQuery: a hand-written query that renews its connection after a failed open.
 
@@ -64,6 +65,7 @@ inline constexpr int BeforeOpen = 15;
 inline constexpr int BeforePost = 16;
 inline constexpr int BeforeRefresh = 17;
 inline constexpr int BeforeScroll = 18;
+inline constexpr int CalcFields = 19;
 inline constexpr int NewRecord = 20;
 inline constexpr int FieldsCreated = 21;
 } // namespace ClientMessages
@@ -127,9 +129,10 @@ public:
     // A hook run once before the first open.
     virtual void AddFields() { FieldsAdded = true; }
     // Run before each open with smAuto: the client's field definitions from the definition's data
-    // columns (not under smCustom, not relation columns), the client created when needed; then
-    // FieldsCreated is announced. Lookup columns take no field here. ClientOnly is kept for
-    // descendants: the query's own fields always come from its statement.
+    // columns (not under smCustom, not relation columns; Required, and currency and precision of
+    // special numeric columns, from the column) and a lookup field for every visible lookup
+    // column, the client created when needed; then FieldsCreated is announced. ClientOnly is kept
+    // for descendants: the query's own fields always come from its statement.
     virtual void CreateCustomFields(bool ClientOnly);
 
     // Typed access by column name. On an open query (ActiveDataset open) the current dataset's
@@ -261,7 +264,10 @@ public:
 
     int OptionFast = 0;
     bool ReconnectEnabled = true;
+    // Stored for the callers; the query traces nothing and makes no process diagnostics, so its
+    // Trace is always nil.
     bool TraceEnabled = false;
+    TDbProcess* Trace() const { return nullptr; }
 
 protected:
     // Names the component after its class: "ExtQuery", "ExtQuery1", ... A descendant calls it
@@ -271,7 +277,8 @@ protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
 
     virtual void DoAfterClientCreated(TDataSet* ADataSet);
-    // Without a client the query is the relations' source and they follow its scrolls.
+    // Without a client the query is the relations' source and they follow its scrolls; the
+    // relations are synchronised before the AfterScroll handler runs.
     void DoAfterScroll() override;
     // A related query freed elsewhere leaves its column.
     void Notification(TComponent* AComponent, TOperation operation) override;
@@ -284,6 +291,7 @@ private:
     TDataSetProvider* CreateProvider();
     std::string ProviderComponentName() const;
     void ClientNewRecord();
+    void CreateLookupField(TAttribute& AColumn);
     // Moves ADataSet to the first row whose key columns hold AKeys; false (at the first row) when
     // none does.
     bool LocateKeys(TDataSet& ADataSet, const std::vector<int>& AKeys);
@@ -310,6 +318,9 @@ private:
     void StartWhereClause();
     void BuildInsert();
     void BuildUpdate();
+    // The parameter of AColumnName's new value in an UPDATE: its own name unless the WHERE lines
+    // hold that parameter already.
+    std::string NewValueParamName(const std::string& AColumnName) const;
     void BuildDelete();
     // The provider flags of the fields after an open: only the definition's own columns are
     // written, and its keys find the row.
@@ -318,12 +329,23 @@ private:
     // The open dataset typed access acts on; nil when the query is closed.
     TDataSet* OpenDataset();
     TField& OpenField(const std::string& N) { return OpenDataset()->FieldByName(N); }
+    // Typed access through a kind of column (TStringColumn, TIntegerColumn, ... beside the
+    // accessors): the open dataset's field, or the definition's value and SetValues when closed.
+    template <typename TKind> typename TKind::Type ReadColumn(const std::string& N);
+    template <typename TKind>
+    void WriteColumn(const std::string& N, const typename TKind::Type& Value,
+                     const TOperatorInWhereSet* AOperator);
     // SetValues with the condition set first when AOperator is given.
     void StoreValue(const std::string& N, const Variant& Value, const TOperatorInWhereSet* AOperator);
     void BindRelated(TExtQuery& ARelated);
     // Makes the related query of AColumn (a hidden relation column) select what the current row
     // of this query, or its definition when closed, relates to.
     void Syncronize(TAttribute& AColumn);
+    // Raises, naming the relation, unless every local key pairs with a foreign key the related
+    // definition holds.
+    void CheckRelationKeys(const TAttribute& AColumn, const TTableDef& ARelatedDef,
+                           const std::vector<std::string>& ALocalKeys,
+                           const std::vector<std::string>& AForeignKeys) const;
     void SetRelatedKey(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
                        const std::string& AForeignKey);
     void SetAllRelatedKeys(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
@@ -357,14 +379,32 @@ protected:
     TExtQuery* FExtQuery;
 };
 
-// A client dataset owned by a table query (Query), also the class of nested detail datasets.
+// A client dataset owned by a table query (Query), also the class of nested detail datasets: with
+// MasterFX set it opens on the rows of the master client's dataset field named like its query.
 class TDataSetFieldClient : public TClientDataSet {
 public:
     using TClientDataSet::TClientDataSet;
+    ~TDataSetFieldClient() override;
     std::string ClassName() const override { return "TDataSetFieldClient"; }
 
     // The owning query; EInvalidCast when the owner is none.
     TExtQuery* Query() const;
+    // Not owned; forgotten when it is freed.
+    TExtQuery* MasterFX() const { return FMasterFX; }
+    void SetMasterFX(TExtQuery* Value);
+
+    // Opening with MasterFX set (unless the dataset field is being assigned) first makes this the
+    // nested dataset of the master client's dataset field named like Query; raises when Query has
+    // no name or the master client has no such field.
+    void SetActive(bool Value) override;
+    void SetDataSetField(TDataSetField* Value) override;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation operation) override;
+
+private:
+    TExtQuery* FMasterFX = nullptr;
+    bool FSettingDataSetField = false;
 };
 
 // The client dataset of a table query. Every dataset event it goes through is announced on
@@ -383,13 +423,14 @@ public:
     TNotifyEvent OnClientActive;
 
     void SetActive(bool Value) override;
-    // Field definitions, a dataset created empty with them, then every row of ASource (from its
-    // first; its position is restored) appended with its values by position.
+    // Field definitions of ASource's data fields, a dataset created empty with them, then every row
+    // of ASource (from its first; its position is restored) appended with those values by position.
     void Assign(TClientDataSet& ASource);
     // The field definitions of the query's statement (built first when DoCreateSQL), read from the
     // server without rows, the client staying closed; then FieldsCreated is announced.
     void CreateFieldDefs(bool DoCreateSQL);
-    // Deletes from the first row until the dataset is empty.
+    // Deletes from the first row until the dataset is empty, with the controls disabled meanwhile
+    // unless they already were.
     void DeleteAll();
     // False when closed; a pending edit or insert is posted; whether changes are logged.
     bool UpdatesPending();
@@ -398,8 +439,8 @@ public:
     bool ExtApplyUpdates() { return ApplyUpdates(0) == 0; }
     // RecErrCount: the pending changes, or the changes in error when there were some.
     bool ExtApplyUpdates(int& RecErrCount);
-    // Moves to record ARecNo; raises when it is not there afterwards. AFunction names the caller
-    // in the message.
+    // Moves to record ARecNo; raises when it is not there afterwards, naming the filtering. AFunction
+    // names the caller in the message.
     bool LocateByRecNo(int ARecNo, const std::string& AFunction);
     // The column's value of every row joined by ","; empty when closed. Leaves the dataset at
     // its end.
@@ -425,6 +466,7 @@ protected:
     void DoBeforeRefresh() override;
     void DoAfterRefresh() override;
     void DoOnNewRecord() override;
+    void DoOnCalcFields() override;
 
 private:
     void Announce(int AMsg);
@@ -513,9 +555,9 @@ private:
     TExtStoredProc* FExtStoredProc;
 };
 
-// A query for hand-written SQL on a connection state. An open that fails for another reason than
-// a lock time-out reconnects the state (not the default "ReadOnlyState"), so that the next open
-// runs on a renewed connection; the error still reaches the caller.
+// A query for hand-written SQL on a connection state. An open that fails on a lost connection for
+// another reason than a lock time-out reconnects the state (not the default "ReadOnlyState"), so
+// that the next open runs on a renewed connection; the error still reaches the caller.
 class TExtSQLQuery : public TBaseQuery {
 public:
     using TBaseQuery::TBaseQuery;

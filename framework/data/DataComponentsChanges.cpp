@@ -7,6 +7,10 @@
 #include "framework/data/PoolableState.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 bool HasValue(const TAttribute& AColumn) {
@@ -98,22 +102,35 @@ void TExtQuery::BuildInsert() {
 }
 
 void TExtQuery::BuildUpdate() {
+    std::vector<std::pair<const TAttribute*, std::string>> values;
     for (int i = 0; i < FTableDef->Count(); ++i) {
         const TAttribute& column = FTableDef->Items(i);
         if (!HasValue(column))
             continue;
         const std::string& name = column.FieldName;
+        const std::string param = NewValueParamName(name);
         if (SQL().Text().find("*/ UPDATE dbo.") != std::string::npos)
-            SQL().Insert(1, "," + name + "=:" + name);
+            SQL().Insert(1, "," + name + "=:" + param);
         else
             SQL().Insert(0, "/*" + ClassName() + ".ExecSQLBuild.SQLUpdateBuild*/ UPDATE dbo." +
-                                FTableDef->TableName() + " SET " + name + "=:" + name);
+                                FTableDef->TableName() + " SET " + name + "=:" + param);
+        values.emplace_back(&column, param);
     }
     FOrderBySQL.clear();
     FCustomOrderBy = true;
-    SQLChanged();
-    FExecSQLMode = TExecSQLMode::esqlValues;
-    CreateSQL();
+    // The statement is complete; the WHERE parameters keep the values bound by Edit.
+    for (const auto& [column, param] : values)
+        CreateParamSQL(*column, param);
+    FSqlChanged = false;
+}
+
+std::string TExtQuery::NewValueParamName(const std::string& AColumnName) const {
+    // A key column given a new value: its WHERE parameter holds the old one.
+    std::string param = AColumnName;
+    for (int n = 1;
+         Params().FindParam(param) != nullptr || (param != AColumnName && FTableDef->Exist(param) >= 0); ++n)
+        param = AColumnName + "_New" + (n == 1 ? std::string() : std::to_string(n));
+    return param;
 }
 
 void TExtQuery::BuildDelete() {

@@ -102,6 +102,48 @@ TExtQuery* TDataSetFieldClient::Query() const {
     return query;
 }
 
+TDataSetFieldClient::~TDataSetFieldClient() {
+    SetMasterFX(nullptr);
+}
+
+void TDataSetFieldClient::SetMasterFX(TExtQuery* Value) {
+    if (FMasterFX != nullptr)
+        FMasterFX->RemoveFreeNotification(this);
+    FMasterFX = Value;
+    if (FMasterFX != nullptr)
+        FMasterFX->FreeNotification(this);
+}
+
+void TDataSetFieldClient::Notification(TComponent* AComponent, TOperation operation) {
+    if (operation == TOperation::opRemove && AComponent != nullptr && AComponent == FMasterFX)
+        FMasterFX = nullptr;
+    TClientDataSet::Notification(AComponent, operation);
+}
+
+void TDataSetFieldClient::SetActive(bool Value) {
+    if (Value && !Active() && FMasterFX != nullptr && !FSettingDataSetField) {
+        const TExtQuery* query = Query();
+        if (query->Name().empty())
+            throw Exception("TDataSetFieldClient..SetActive: Client.Query doesn't have a component name.");
+        auto* field = dynamic_cast<TDataSetField*>(FMasterFX->Client()->FindField(query->Name()));
+        if (field == nullptr)
+            throw Exception("TDataSetFieldClient..SetActive: Master Client doesn't have a TDataSetField.");
+        SetDataSetField(field);
+    }
+    TClientDataSet::SetActive(Value);
+}
+
+void TDataSetFieldClient::SetDataSetField(TDataSetField* Value) {
+    FSettingDataSetField = true;
+    try {
+        TClientDataSet::SetDataSetField(Value);
+    } catch (...) {
+        FSettingDataSetField = false;
+        throw;
+    }
+    FSettingDataSetField = false;
+}
+
 // ---- TBasicClient
 
 TBasicClient::TBasicClient(TComponent* AOwner) : TDataSetFieldClient(AOwner) {
@@ -145,6 +187,7 @@ CORVANE_ANNOUNCED_EVENT(DoBeforePost, BeforePost)
 CORVANE_ANNOUNCED_EVENT(DoBeforeRefresh, BeforeRefresh)
 CORVANE_ANNOUNCED_EVENT(DoBeforeScroll, BeforeScroll)
 CORVANE_ANNOUNCED_EVENT(DoOnNewRecord, NewRecord)
+CORVANE_ANNOUNCED_EVENT(DoOnCalcFields, CalcFields)
 #undef CORVANE_ANNOUNCED_EVENT
 
 void TBasicClient::CreateFieldDefs(bool DoCreateSQL) {
@@ -177,7 +220,10 @@ void TBasicClient::DoBeforeCancel() {
     TDataSetFieldClient::DoBeforeCancel();
 }
 
+// The indexes vanish with the rows, so the index in use is let go before a close.
 void TBasicClient::SetActive(bool Value) {
+    if (!Value && Active() && !IndexName().empty())
+        SetIndexName("");
     TDataSetFieldClient::SetActive(Value);
     if (OnClientActive)
         OnClientActive(this);
@@ -186,9 +232,13 @@ void TBasicClient::SetActive(bool Value) {
 void TBasicClient::Assign(TClientDataSet& ASource) {
     Close();
     FieldDefs().clear();
+    std::vector<const TField*> data;
     for (int i = 0; i < ASource.FieldCount(); ++i) {
         const TField& field = ASource.Fields()[i];
-        FieldDefs().push_back({field.FieldName(), field.DataType(), field.Size()});
+        if (field.FieldKind() != TFieldKind::fkData)
+            continue;
+        data.push_back(&field);
+        FieldDefs().push_back({field.FieldName(), field.DataType(), field.Size(), field.Required});
     }
     CreateDataSet();
     if (!ASource.Active())
@@ -196,8 +246,8 @@ void TBasicClient::Assign(TClientDataSet& ASource) {
     const int position = ASource.RecNo();
     for (ASource.First(); !ASource.Eof(); ASource.Next()) {
         Append();
-        for (int i = 0; i < ASource.FieldCount(); ++i)
-            Fields()[i].SetValue(ASource.Fields()[i].AsVariant());
+        for (size_t i = 0; i < data.size(); ++i)
+            Fields()[static_cast<int>(i)].SetValue(data[i]->AsVariant());
         Post();
     }
     if (position > 0)
@@ -205,9 +255,20 @@ void TBasicClient::Assign(TClientDataSet& ASource) {
 }
 
 void TBasicClient::DeleteAll() {
-    First();
-    while (!IsEmpty())
-        Delete();
+    const bool disable = !ControlsDisabled();
+    if (disable)
+        DisableControls();
+    try {
+        First();
+        while (!IsEmpty())
+            Delete();
+    } catch (...) {
+        if (disable)
+            EnableControls();
+        throw;
+    }
+    if (disable)
+        EnableControls();
 }
 
 bool TBasicClient::UpdatesPending() {
@@ -303,7 +364,8 @@ bool TBasicClient::LocateByRecNo(int ARecNo, const std::string& AFunction) {
     const std::string owner = Owner() != nullptr ? Owner()->ClassName() : std::string();
     throw Exception(ClassName() + ".LocateByRecNo: " + AFunction + ": Unable to find " +
                     std::to_string(ARecNo) + " RecId in " + owner + " dataset with " +
-                    std::to_string(RecordCount()) + " records.\r(Filtered: 0 Filter= \"\")\r\r" + moveError);
+                    std::to_string(RecordCount()) + " records.\r(Filtered: " + (Filtered() ? "1" : "0") +
+                    " Filter= \"" + Filter() + "\")\r\r" + moveError);
 }
 
 std::string TBasicClient::GetValuesAsCSV(const std::string& AFieldName) {

@@ -47,6 +47,7 @@ private:
 // The client field type and size of a definition column; raises for a type no field exists for.
 TFieldDef ClientFieldDef(const TAttribute& AColumn) {
     TFieldDef def{AColumn.FieldName, AColumn.DataType, AColumn.FieldSize};
+    def.Required = AColumn.Required;
     switch (AColumn.DataType) {
     case ftAutoInc:
         if (AColumn.FieldSize == 4)
@@ -94,8 +95,67 @@ TFieldDef ClientFieldDef(const TAttribute& AColumn) {
         throw Exception("DataComponents.CreateField: Unknown DataType (" +
                         std::to_string(static_cast<int>(AColumn.DataType)) + "!");
     }
+    const bool numeric = def.DataType == ftBCD || def.DataType == ftFMTBcd || def.DataType == ftFloat ||
+                         def.DataType == ftCurrency || def.DataType == ftSingle || def.DataType == ftExtended;
+    if (AColumn.IsSpecial && numeric) {
+        def.Currency_ = AColumn.IsCurrency;
+        if (AColumn.Precision >= 0)
+            def.Precision = AColumn.Precision;
+    }
     return def;
 }
+
+// The kinds of typed access: the C++ type, how an open field and a definition's value read as it
+// (a Null value reading as the type's neutral value unless said otherwise), and the value it
+// stores.
+struct TStringColumn {
+    using Type = std::string;
+    static constexpr bool NullIsNeutral = true;
+    static Type Of(const TField& AField) { return AField.AsString(); }
+    static Type Of(const Variant& AValue) { return AValue.AsString(); }
+    static Variant ToVariant(const Type& AValue) { return Variant(AValue); }
+};
+
+struct TBooleanColumn {
+    using Type = bool;
+    static constexpr bool NullIsNeutral = true;
+    static Type Of(const TField& AField) { return AField.AsBoolean(); }
+    static Type Of(const Variant& AValue) { return AValue.AsBoolean(); }
+    static Variant ToVariant(Type AValue) { return Variant(AValue); }
+};
+
+struct TIntegerColumn {
+    using Type = int;
+    static constexpr bool NullIsNeutral = true;
+    static Type Of(const TField& AField) { return AField.AsInteger(); }
+    static Type Of(const Variant& AValue) { return AValue.AsInteger(); }
+    static Variant ToVariant(Type AValue) { return Variant(AValue); }
+};
+
+struct TCurrencyColumn {
+    using Type = Currency;
+    static constexpr bool NullIsNeutral = true;
+    static Type Of(const TField& AField) { return AField.AsCurrency(); }
+    static Type Of(const Variant& AValue) { return AValue.AsCurrency(); }
+    static Variant ToVariant(Type AValue) { return Variant(AValue); }
+};
+
+struct TFloatColumn {
+    using Type = double;
+    static constexpr bool NullIsNeutral = true;
+    static Type Of(const TField& AField) { return AField.AsFloat(); }
+    static Type Of(const Variant& AValue) { return AValue.AsFloat(); }
+    static Variant ToVariant(Type AValue) { return Variant(AValue); }
+};
+
+// A closed read converts without a Null test: a Null value raises the conversion error.
+struct TDateTimeColumn {
+    using Type = TDateTime;
+    static constexpr bool NullIsNeutral = false;
+    static Type Of(const TField& AField) { return AField.AsDateTime(); }
+    static Type Of(const Variant& AValue) { return AValue.AsDateTime(); }
+    static Variant ToVariant(Type AValue) { return Variant::FromDate(AValue); }
+};
 
 } // namespace
 
@@ -106,105 +166,79 @@ TDataSet* TExtQuery::OpenDataset() {
     return dataset->Active() ? dataset : nullptr;
 }
 
-std::string TExtQuery::AsString(const std::string& N) {
+template <typename TKind> typename TKind::Type TExtQuery::ReadColumn(const std::string& N) {
     if (OpenDataset() != nullptr)
-        return OpenField(N).AsString();
-    return FTableDef ? FTableDef->Item(N).FieldValue.AsString() : std::string();
+        return TKind::Of(OpenField(N));
+    if (!FTableDef)
+        return {};
+    const Variant& value = FTableDef->Item(N).FieldValue;
+    if (TKind::NullIsNeutral && (value.IsNull() || value.IsEmpty()))
+        return {};
+    return TKind::Of(value);
+}
+
+template <typename TKind>
+void TExtQuery::WriteColumn(const std::string& N, const typename TKind::Type& Value,
+                            const TOperatorInWhereSet* AOperator) {
+    const Variant value = TKind::ToVariant(Value);
+    if (OpenDataset() != nullptr)
+        OpenField(N).SetValue(value);
+    else
+        StoreValue(N, value, AOperator);
+}
+
+std::string TExtQuery::AsString(const std::string& N) {
+    return ReadColumn<TStringColumn>(N);
 }
 
 void TExtQuery::SetAsString(const std::string& N, const std::string& Value) {
-    if (OpenDataset() != nullptr) {
-        OpenField(N).SetAsString(Value);
-        return;
-    }
     const TOperatorInWhereSet equals{oiwEquals};
-    StoreValue(N, Variant(Value), &equals);
+    WriteColumn<TStringColumn>(N, Value, &equals);
 }
 
 bool TExtQuery::AsBoolean(const std::string& N) {
-    if (OpenDataset() != nullptr)
-        return OpenField(N).AsBoolean();
-    if (!FTableDef)
-        return false;
-    const Variant& value = FTableDef->Item(N).FieldValue;
-    return !value.IsNull() && !value.IsEmpty() && value.AsBoolean();
+    return ReadColumn<TBooleanColumn>(N);
 }
 
 void TExtQuery::SetAsBoolean(const std::string& N, bool Value) {
-    if (OpenDataset() != nullptr)
-        OpenField(N).SetAsBoolean(Value);
-    else
-        StoreValue(N, Variant(Value), nullptr);
+    WriteColumn<TBooleanColumn>(N, Value, nullptr);
 }
 
 int TExtQuery::AsInteger(const std::string& N) {
-    if (OpenDataset() != nullptr)
-        return OpenField(N).AsInteger();
-    if (!FTableDef)
-        return 0;
-    const Variant& value = FTableDef->Item(N).FieldValue;
-    return value.IsNull() || value.IsEmpty() ? 0 : value.AsInteger();
+    return ReadColumn<TIntegerColumn>(N);
 }
 
 void TExtQuery::SetAsInteger(const std::string& N, int Value) {
-    if (OpenDataset() != nullptr)
-        OpenField(N).SetAsInteger(Value);
-    else
-        StoreValue(N, Variant(Value), nullptr);
+    WriteColumn<TIntegerColumn>(N, Value, nullptr);
 }
 
 Currency TExtQuery::AsCurrency(const std::string& N) {
-    if (OpenDataset() != nullptr)
-        return OpenField(N).AsCurrency();
-    if (!FTableDef)
-        return Currency();
-    const Variant& value = FTableDef->Item(N).FieldValue;
-    return value.IsNull() || value.IsEmpty() ? Currency() : value.AsCurrency();
+    return ReadColumn<TCurrencyColumn>(N);
 }
 
 void TExtQuery::SetAsCurrency(const std::string& N, Currency Value) {
-    if (OpenDataset() != nullptr)
-        OpenField(N).SetAsCurrency(Value);
-    else
-        StoreValue(N, Variant(Value), nullptr);
+    WriteColumn<TCurrencyColumn>(N, Value, nullptr);
 }
 
 double TExtQuery::AsFloat(const std::string& N) {
-    if (OpenDataset() != nullptr)
-        return OpenField(N).AsFloat();
-    if (!FTableDef)
-        return 0;
-    const Variant& value = FTableDef->Item(N).FieldValue;
-    return value.IsNull() || value.IsEmpty() ? 0 : value.AsFloat();
+    return ReadColumn<TFloatColumn>(N);
 }
 
 void TExtQuery::SetAsFloat(const std::string& N, double Value) {
-    if (OpenDataset() != nullptr)
-        OpenField(N).SetAsFloat(Value);
-    else
-        StoreValue(N, Variant(Value), nullptr);
+    WriteColumn<TFloatColumn>(N, Value, nullptr);
 }
 
 TDateTime TExtQuery::AsDateTime(const std::string& N) {
-    if (OpenDataset() != nullptr)
-        return OpenField(N).AsDateTime();
-    return FTableDef ? FTableDef->Item(N).FieldValue.AsDateTime() : TDateTime(0);
+    return ReadColumn<TDateTimeColumn>(N);
 }
 
 void TExtQuery::SetAsDateTime(const std::string& N, TDateTime Value) {
-    if (OpenDataset() != nullptr)
-        OpenField(N).SetAsDateTime(Value);
-    else
-        StoreValue(N, Variant::FromDate(Value), nullptr);
+    WriteColumn<TDateTimeColumn>(N, Value, nullptr);
 }
 
 void TExtQuery::SetAsCSV(const std::string& N, const std::string& Value) {
-    if (OpenDataset() != nullptr) {
-        OpenField(N).SetAsString(Value);
-        return;
-    }
     const TOperatorInWhereSet in{oiwIN};
-    StoreValue(N, Variant(Value), &in);
+    WriteColumn<TStringColumn>(N, Value, &in);
 }
 
 TField* TExtQuery::AsBlob(const std::string& N) {
@@ -413,9 +447,9 @@ void TExtQuery::SetAutoSync(bool Value) {
 }
 
 void TExtQuery::DoAfterScroll() {
-    TBaseQuery::DoAfterScroll();
     if (FClient == nullptr)
         SyncronizeAll(FAutoSync);
+    TBaseQuery::DoAfterScroll();
 }
 
 void TExtQuery::Syncronize(TAttribute& AColumn) {
@@ -423,6 +457,9 @@ void TExtQuery::Syncronize(TAttribute& AColumn) {
     // A related query without a definition runs only what its caller writes.
     if (AColumn.Visible || related == nullptr || related->TableDef() == nullptr)
         return;
+    const std::vector<std::string> localKeys = SplitFieldNames(AColumn.KeyNames);
+    const std::vector<std::string> foreignKeys = SplitFieldNames(AColumn.FKeyNames);
+    CheckRelationKeys(AColumn, *related->TableDef(), localKeys, foreignKeys);
     TDataSet* target = related;
     if (related->HasClient()) {
         target = related->Client();
@@ -441,9 +478,7 @@ void TExtQuery::Syncronize(TAttribute& AColumn) {
         if (closedEarlier != FClosedBySync.end())
             FClosedBySync.erase(closedEarlier);
         target->Close();
-        const std::vector<std::string> localKeys = SplitFieldNames(AColumn.KeyNames);
-        const std::vector<std::string> foreignKeys = SplitFieldNames(AColumn.FKeyNames);
-        for (size_t i = 0; i < localKeys.size() && i < foreignKeys.size(); ++i) {
+        for (size_t i = 0; i < localKeys.size(); ++i) {
             if (!source.Active())
                 related->TableDef()->Add(foreignKeys[i], FTableDef->Values(localKeys[i]));
             else if (FSelectMode.Contains(TSelectMode::smAllRelated))
@@ -456,6 +491,22 @@ void TExtQuery::Syncronize(TAttribute& AColumn) {
             target->Open();
     }
     AColumn.Syncronized = !FAutoSync;
+}
+
+void TExtQuery::CheckRelationKeys(const TAttribute& AColumn, const TTableDef& ARelatedDef,
+                                  const std::vector<std::string>& ALocalKeys,
+                                  const std::vector<std::string>& AForeignKeys) const {
+    std::string fault;
+    if (ALocalKeys.empty() || ALocalKeys.size() != AForeignKeys.size())
+        fault = "its keys \"" + AColumn.KeyNames + "\" and \"" + AColumn.FKeyNames + "\" do not pair";
+    for (const std::string& key : AForeignKeys) {
+        if (fault.empty() && ARelatedDef.Exist(key) < 0)
+            fault = ARelatedDef.TableName() + " has no column " + key;
+    }
+    // Unbound, the related query would select every row.
+    if (!fault.empty())
+        throw Exception(Format("%s.Syncronize: Field definition not defined correctly!\r\r%s",
+                               {ClassName(), "Relation " + AColumn.FieldName + ": " + fault}));
 }
 
 void TExtQuery::SetRelatedKey(TDataSet& ASource, TExtQuery& ARelated, const std::string& ALocalKey,
@@ -491,14 +542,47 @@ void TExtQuery::SetAllRelatedKeys(TDataSet& ASource, TExtQuery& ARelated, const 
 
 // ---- fields from the definition
 
+// The lookup's data: the related query's client, the related client dataset, or the client of a
+// query of the column's table made for it.
+void TExtQuery::CreateLookupField(TAttribute& AColumn) {
+    std::vector<TFieldDef>& defs = Client()->FieldDefs();
+    const bool present = std::any_of(defs.begin(), defs.end(), [&AColumn](const TFieldDef& ADef) {
+        return SameText(ADef.Name, AColumn.FieldName);
+    });
+    if (present || FindField(AColumn.FieldName) != nullptr)
+        return;
+    TDataSet* data = nullptr;
+    if (auto* related = dynamic_cast<TExtQuery*>(AColumn.BasicTab))
+        data = related->Client();
+    else if (auto* client = dynamic_cast<TClientDataSet*>(AColumn.BasicTab))
+        data = client;
+    else if (AColumn.BasicTab == nullptr) {
+        auto* made = new TExtQuery(this);
+        made->SetTableDef(FindSchemaTable(AColumn.FTableName));
+        AColumn.BasicTab = made;
+        data = made->Client();
+    }
+    TFieldDef def{AColumn.FieldName, AColumn.DataType, AColumn.FieldSize};
+    def.FieldKind = TFieldKind::fkLookup;
+    def.KeyFields = AColumn.KeyNames;
+    def.LookupDataSet = data;
+    def.LookupKeyFields = AColumn.FKeyNames;
+    def.LookupResultField = AColumn.ResultField;
+    defs.push_back(def);
+}
+
 void TExtQuery::CreateCustomFields(bool /*ClientOnly*/) {
     const bool noFields = FieldCount() == 0 || (FClient != nullptr && FClient->FieldCount() == 0);
     if (!noFields || !FTableDef || !FSelectMode.Contains(TSelectMode::smAuto))
         return;
     for (int i = 0; i < FTableDef->Count(); ++i) {
-        const TAttribute& column = FTableDef->Items(i);
-        if (!column.ResultField.empty() || FSelectMode.Contains(TSelectMode::smCustom) ||
-            !column.KeyNames.empty())
+        TAttribute& column = FTableDef->Items(i);
+        if (!column.ResultField.empty()) {
+            if (column.Visible)
+                CreateLookupField(column);
+            continue;
+        }
+        if (FSelectMode.Contains(TSelectMode::smCustom) || !column.KeyNames.empty())
             continue;
         const TFieldDef def = ClientFieldDef(column);
         std::vector<TFieldDef>& defs = Client()->FieldDefs();

@@ -11,7 +11,9 @@ void TExtSQLQuery::SetActive(bool Value) {
         TBaseQuery::SetActive(Value);
     } catch (const Exception& E) {
         const bool lockTimeOut = E.Message().find("Lock request") != std::string::npos;
-        if (!lockTimeOut && State() != nullptr && State()->Title() != TStateCollection::kDefaultStateName) {
+        // A live connection is kept: renewing it would drop its transaction.
+        if (!lockTimeOut && State() != nullptr && State()->Title() != TStateCollection::kDefaultStateName &&
+            !State()->IsAlive()) {
             try {
                 State()->Reconnect();
             } catch (const std::exception&) {

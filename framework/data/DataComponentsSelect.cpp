@@ -4,10 +4,14 @@
 #include "framework/data/DataComponents.h"
 
 #include "framework/util/SystemTL.h"
+#include "platform/db/DbText.h"
+#include "platform/db/Params.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -63,6 +67,20 @@ std::string NullTest(TNullInWhere ANull, const std::string& Q, bool AFirst) {
         break;
     }
     return {};
+}
+
+// Whether the statement has a parameter of that whole name (names compare as parameters do).
+bool HoldsParameter(const std::string& ASQL, const std::string& AName) {
+    const std::vector<std::string> names = ParseSQLParams(ASQL).ParamNames;
+    return std::any_of(names.begin(), names.end(),
+                       [&AName](const std::string& AParam) { return dbtext::SameText(AParam, AName); });
+}
+
+// Whether the line starts, after blanks, with the keyword AND (not a longer name).
+bool StartsWithAnd(const std::string& ALine, size_t& AAt) {
+    AAt = ALine.find_first_not_of(" \t");
+    return AAt != std::string::npos && dbtext::SameText(std::string_view(ALine).substr(AAt, 3), "AND") &&
+           (AAt + 3 == ALine.size() || !dbtext::IsNameChar(ALine[AAt + 3]));
 }
 
 } // namespace
@@ -147,7 +165,7 @@ int TExtQuery::AddConditions(std::vector<TPendingBinding>& ABindings) {
             SQL().Add(prefix + Q + " in (" + values + ")");
         } else if (hasValue && column.FieldOperator.Contains(oiwIN)) {
             SQL().Add(prefix + InListCondition(column, ABindings));
-        } else if (hasValue && SQL().Text().find(P) == std::string::npos) {
+        } else if (hasValue && !HoldsParameter(SQL().Text(), column.FieldName)) {
             switch (column.FieldNull) {
             case niwNone:
                 SQL().Add(prefix + Q + Comparison(column.FieldOperator, P));
@@ -180,8 +198,9 @@ void TExtQuery::StartWhereClause() {
     std::string line = FWhereSQL[0];
     if (UpperCase(Trim(line)).rfind("WHERE", 0) == 0)
         return;
-    const size_t andAt = UpperCase(line).find("AND");
-    if (andAt != std::string::npos)
+    // Only a leading AND gives way: one inside the condition (a name, a text literal) stays.
+    size_t andAt = 0;
+    if (StartsWithAnd(line, andAt))
         line.replace(andAt, 3, "WHERE");
     else
         line = "WHERE " + line;
@@ -222,11 +241,14 @@ void TExtQuery::CreateSQL() {
                           GetTableHintSQL());
         }
         const int conditions = AddConditions(bindings);
-        if (conditions == 0 && FWhereSQL.Count() > 0)
+        // The text of an INSERT or UPDATE whose values are bound here is complete.
+        const bool complete = FExecSQLMode == TExecSQLMode::esqlValues;
+        if (conditions == 0 && FWhereSQL.Count() > 0 && !complete)
             StartWhereClause();
-        if (!FSelectMode.Contains(TSelectMode::smNone)) {
+        if (!FSelectMode.Contains(TSelectMode::smNone) && !complete) {
             SQL().AddStrings(FWhereSQL);
-            if (FExecSQLMode != TExecSQLMode::esqlUpdate) {
+            // Only a SELECT is ordered.
+            if (FExecSQLMode == TExecSQLMode::esqlNone) {
                 if (!FCustomOrderBy && FTableDef) {
                     if (std::string order = SortOrderSQL(); !order.empty())
                         FOrderBySQL = std::move(order);

@@ -120,11 +120,14 @@ void TPSQLConnection::ConnectionOpened() {
 
 void TPSQLConnection::ConnectionClosed() {
     FSPID = 0;
+    const bool lost = FTransactionLost || FTransaction != nullptr;
     DiscardTransaction();
+    FTransactionLost = lost;
 }
 
 void TPSQLConnection::DiscardTransaction() {
     FTransaction.reset();
+    FTransactionLost = false;
     if (FNestedTransaction)
         FNestedTransaction->Clear();
 }
@@ -200,6 +203,12 @@ void TPSQLConnection::Commit() {
             throw ECorvaneException(ClassName(), "Commit",
                                     "You are not allowed to write to a ReadOnly connection!");
         return;
+    }
+    if (FTransactionLost) {
+        DiscardTransaction();
+        throw EBrokenConnectionException(ClassName(), "StateTransactionEnd",
+                                         "Broken connection (Commit failed)The transaction was lost "
+                                         "with its connection.");
     }
     try {
         FSQLConnection->CommitFreeAndNil(FTransaction);

@@ -52,6 +52,7 @@ public:
     void RollBack() override;
     // Forgets the transaction and the savepoints without asking the server.
     void DiscardTransaction() override;
+    bool TransactionLost() const override { return FTransactionLost; }
     void SetupConnection(const std::string& AConnectionName, const TStrings& Params, bool ReadOnly,
                          int ALockTimeOut) override;
     void SetExplicitDefaults() override;
@@ -67,6 +68,9 @@ private:
     int FSPID = 0;
     TSQLConnection* FSQLConnection;
     std::unique_ptr<TDBXTransaction> FTransaction;
+    // Set when the connection closes under a held transaction; the next Commit raises, and
+    // every end of the transaction clears it.
+    bool FTransactionLost = false;
     std::unique_ptr<TPDbxNestedTransaction> FNestedTransaction;
 };
 

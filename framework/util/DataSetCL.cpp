@@ -182,6 +182,41 @@ void TTDataSet::ToStrings(TDataSet& ADataSet, const std::string& AKeyField, cons
     }
 }
 
+void TTDataSet::TocxImageComboItems(TDataSet& ADataSet, const std::string& AKeyFieldName,
+                                    const std::string& AResultFieldNames, TcxImageComboBoxItems& AItems,
+                                    const std::string& ATagName, const TExtQueryAsStringsTypes& ATypes) {
+    AItems.Clear();
+    for (const TExtQueryAsStringsType type : AllTypes) {
+        if (!ATypes.Contains(type))
+            continue;
+        TcxImageComboBoxItem& item = AItems.Add();
+        item.Description = ExtQueryAsStringsTypeCaption(type);
+        item.Value = Variant(ExtQueryAsStringsTypeValues[static_cast<size_t>(type)]);
+    }
+    std::vector<const TField*> results;
+    for (size_t pos = 0; pos < AResultFieldNames.size();)
+        results.push_back(&ADataSet.FieldByName(ExtractFieldName(AResultFieldNames, pos)));
+    const TField& key = ADataSet.FieldByName(AKeyFieldName);
+    const TField* tag = ATagName.empty() ? nullptr : &ADataSet.FieldByName(ATagName);
+    for (ADataSet.First(); !ADataSet.Eof(); ADataSet.Next()) {
+        TcxImageComboBoxItem& item = AItems.Add();
+        for (size_t i = 0; i < results.size(); ++i)
+            item.Description += (i == 0 ? "" : " ") + results[i]->AsString();
+        item.Value = key.AsVariant();
+        if (tag != nullptr)
+            item.Tag = tag->AsInteger();
+    }
+}
+
+void TTDataSet::FilterSetAndEnable(TClientDataSet& ADataSet, const std::string& AFilter,
+                                   bool ALocateFirstRow) {
+    ADataSet.SetFiltered(false);
+    ADataSet.SetFilter(AFilter);
+    ADataSet.SetFiltered(true);
+    if (ALocateFirstRow)
+        ADataSet.First();
+}
+
 void TTDataSet::ToCSVFieldStrings(TDataSet& ADataSet, TStrings& AStrings, const std::string& ASeparator) {
     if (!ADataSet.Active() || ADataSet.Eof())
         return;

@@ -11,10 +11,12 @@
 #include <string>
 
 #include "framework/util/SQLTL.h"
+#include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/EnumSet.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/ImageComboBox.h"
 
 // The special entries that list-filling operations put before the rows.
 enum TExtQueryAsStringsType { eqastNone, eqastEmpty, eqastDefault, eqastAll };
@@ -70,6 +72,16 @@ public:
     // Moves the entries whose integer object matches APointerFieldName of a row to the front, in
     // the rows' order; the others follow in their old order. Opens the dataset when closed.
     static void SortByDataset(TDataSet& ADataSet, TStrings& AStrings, const std::string& APointerFieldName);
+    // Fills AItems anew: one item per member of ATypes (its caption, its value, tag 0), then from
+    // the first row one per row: the texts of AResultFieldNames (";"-separated) joined by blanks,
+    // the value of AKeyFieldName, and the integer of ATagName as tag when that is given.
+    static void TocxImageComboItems(TDataSet& ADataSet, const std::string& AKeyFieldName,
+                                    const std::string& AResultFieldNames, TcxImageComboBoxItems& AItems,
+                                    const std::string& ATagName, const TExtQueryAsStringsTypes& ATypes);
+    // Filtering off, Filter := AFilter, filtering on; with ALocateFirstRow the first row becomes
+    // current.
+    static void FilterSetAndEnable(TClientDataSet& ADataSet, const std::string& AFilter,
+                                   bool ALocateFirstRow);
     // The texts of AFieldName of every row, concatenated; the empty text when closed.
     static std::string ToString(TDataSet& ADataset, const std::string& AFieldName);
     // For every row, the text of HelperResultFieldName of the row of AHelper whose

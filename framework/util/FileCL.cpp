@@ -170,8 +170,15 @@ bool TFileCL::DeleteFolderToRecycleBin(const std::string& AFolderName) {
 }
 
 bool TFileCL::DeleteFolder(const std::string& AFolderName, bool AAllowUndo) {
-    return ShellOperation(TShellOperation::soDelete, ExpandFileName(AFolderName), "",
-                          TShellOptions{AAllowUndo, true});
+    // Never the current folder, one above it or a whole drive: a name without a last part of its
+    // own ("", "C:", "\"), one of dots only (".", "..") and every root are refused.
+    const std::string last = Trim(ExtractFileName(ExcludeTrailingPathDelimiter(AFolderName)));
+    if (last.find_first_not_of('.') == std::string::npos)
+        return false;
+    const std::string full = ExpandFileName(AFolderName);
+    if (IsRootFolder(full))
+        return false;
+    return ShellOperation(TShellOperation::soDelete, full, "", TShellOptions{AAllowUndo, true});
 }
 
 bool TFileCL::ExecuteAndWait(const std::string& AFileName, const std::string& AParameters, int nCmdShow,
@@ -182,15 +189,15 @@ bool TFileCL::ExecuteAndWait(const std::string& AFileName, const std::string& AP
     const std::string extension = UpperCase(ExtractFileExt(document));
     const std::string commandLine = "\"" + program + "\" " + WithDocumentSwitches(document, extension);
 
-    int64_t exitCode = -1;
     TChildProcess process;
-    if (process.Start(commandLine, nCmdShow)) {
-        exitCode = 1;
-        if (Wait) {
-            while (!process.WaitFor(500))
-                ProcessMessages();
-            exitCode = process.ExitCode();
-        }
+    // Without a process nothing was opened, whatever the document.
+    if (!process.Start(commandLine, nCmdShow))
+        return false;
+    int64_t exitCode = 1;
+    if (Wait) {
+        while (!process.WaitFor(500))
+            ProcessMessages();
+        exitCode = process.ExitCode();
     }
     return exitCode == 1 || extension == ".EML" || extension == ".MSG" || extension == ".DOCX" ||
            extension == ".RTF";
@@ -210,11 +217,11 @@ bool TFileCL::FileExists(const std::string& AFileName) {
     return ::FileExists(AFileName) || (!AFileName.empty() && CanOpenForReading(AFileName));
 }
 
-int32_t TFileCL::FileSize(const std::string& AFileName) {
+int64_t TFileCL::FileSize(const std::string& AFileName) {
     const std::vector<TFoundEntry> entries = FindEntries(ExpandFileName(AFileName));
     if (entries.empty())
         return -1;
-    return static_cast<int32_t>(static_cast<uint32_t>(entries.front().Size & 0xFFFFFFFFu));
+    return static_cast<int64_t>(entries.front().Size);
 }
 
 bool TFileCL::CopyFiles(const std::string& ASource, const std::string& ADestination, bool Overwrite) {

@@ -45,12 +45,14 @@ public:
     static bool DeleteFolderToRecycleBin(const std::string& AFolderName);
     // The shell's delete of the file or folder with its content, without confirmation or
     // progress display; with AAllowUndo into the recycle bin. True when the shell reports success.
+    // False, deleting nothing, for an empty name, ".", ".." (also as the last part of a name) and
+    // a root folder.
     static bool DeleteFolder(const std::string& AFolderName, bool AAllowUndo);
 
     // Starts AFileName with AParameters, or the program associated with the document AFileName
     // when AParameters is empty, and with Wait waits for its end while window messages are
-    // processed. True when the exit code is 1 (taken as 1 without Wait), and always for documents
-    // ending in .EML, .MSG, .DOCX or .RTF.
+    // processed. False when no process started; else True when the exit code is 1 (taken as 1
+    // without Wait), and always for documents ending in .EML, .MSG, .DOCX or .RTF.
     static bool ExecuteAndWait(const std::string& AFileName, const std::string& AParameters, int nCmdShow,
                                bool Wait);
     // Runs the console command and gives its standard output and error, decoded from the ANSI
@@ -59,9 +61,9 @@ public:
 
     // Whether the file exists, or else whether it opens for reading.
     static bool FileExists(const std::string& AFileName);
-    // The size of the first entry matching the expanded name (wildcards allowed), cut to its low
-    // 32 bits; -1 when none matches.
-    static int32_t FileSize(const std::string& AFileName);
+    // The size of the first entry matching the expanded name (wildcards allowed); -1 when none
+    // matches.
+    static int64_t FileSize(const std::string& AFileName);
     // Copies every file matching ASource (wildcards in its name part) to ADestination, a file name
     // or a folder ending in "\"; an existing target fails unless Overwrite, which copies over it
     // even when read-only. False when any copy failed; the others are still tried.

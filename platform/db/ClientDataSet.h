@@ -3,7 +3,10 @@
 // CreateDataSet, starts empty from its FieldDefs) and keeps a log of the changes made to them:
 // the original values of edited rows, the rows inserted and the rows deleted. ApplyUpdates hands
 // the log to the provider; what it wrote leaves the log, and each failed change is offered to
-// OnReconcileError. Closing discards the rows and the log.
+// OnReconcileError. Closing discards the rows, the log and the indexes.
+// A cursor sees the rows through its view: those its filter passes, in the order of its index.
+// Clones (CloneCursor) share the rows, the log and the indexes with their source, each with a
+// view and a current row of its own.
 
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DataSetFilter.h"
 #include "platform/db/Provider.h"
 #include "platform/rtl/Exception.h"
 
@@ -26,10 +30,37 @@ class TClientDataSet;
 using TReconcileErrorEvent = std::function<void(TClientDataSet* DataSet, const EDatabaseError& E,
                                                 TUpdateKind UpdateKind, TReconcileAction& Action)>;
 
-struct TFieldDef {
+enum class TIndexOption { ixUnique, ixCaseInsensitive };
+using TIndexOptions = TEnumSet<TIndexOption, 2>;
+
+struct TIndexDef {
     std::string Name;
-    TFieldType DataType = ftUnknown;
-    int Size = 0;
+    // ";"-separated.
+    std::string Fields;
+    TIndexOptions Options;
+};
+
+using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
+
+class TClientDataSet;
+
+// A field whose value is a set of rows of its own, with the fields ChildDefs describe. The
+// dataset attached to it (TClientDataSet::SetDataSetField) shows the rows of the current row and
+// follows the row as it changes; the rows stay in memory with their row.
+class TDataSetField : public TField {
+public:
+    TDataSetField(TDataSet* ADataSet, int AIndex, const TFieldDef& ADef)
+        : TField(ADataSet, AIndex, ADef), FChildDefs(ADef.ChildDefs) {}
+    ~TDataSetField() override;
+    std::string ClassName() const override { return "TDataSetField"; }
+
+    const std::vector<TFieldDef>& ChildDefs() const { return FChildDefs; }
+    TClientDataSet* NestedDataSet() const { return FNestedDataSet; }
+
+private:
+    friend class TClientDataSet;
+    std::vector<TFieldDef> FChildDefs;
+    TClientDataSet* FNestedDataSet = nullptr;
 };
 
 class TClientDataSet : public TDataSet {
@@ -40,7 +71,11 @@ public:
 
     TDataSetProvider* Provider() const { return FProvider; }
     void SetProvider(TDataSetProvider* Value);
-    // The fields CreateDataSet opens with.
+    // The fields the dataset opens with. CreateDataSet makes the data fields of its data
+    // definitions; rows from the provider keep the provider's data fields, each taking what a
+    // definition of its name says (Required, Currency, Precision, FieldClass). Then come the
+    // internally calculated fields, kept with the rows, and the calculated and lookup ones,
+    // computed whenever a row becomes current or is posted (OnCalcFields).
     std::vector<TFieldDef>& FieldDefs() { return FFieldDefs; }
     // Opens the dataset empty with FieldDefs, without a provider's rows.
     void CreateDataSet();
@@ -48,9 +83,43 @@ public:
     // without a provider.
     void FetchFieldDefs();
 
+    // Shows the rows of Value's current row (the dataset closes first, and opens when Value's
+    // dataset is open); nil lets them go. Without a current row there the rows are none and
+    // cannot be added to.
+    TDataSetField* DataSetField() const { return FDataSetField; }
+    virtual void SetDataSetField(TDataSetField* Value);
+
+    // Opens this dataset as a second cursor over ASource's rows (ASource must be open), with
+    // its field definitions but no filter, index or events of its own. Changes through either cursor are the
+    // other's too.
+    void CloneCursor(TClientDataSet& ASource);
+
+    // Filtering: the rows OnFilterRecord accepts and Filter passes (TFilterExpression). A bad
+    // text raises when filtering takes it. Changing the filtering keeps the current row when it
+    // still passes, else the row at its position.
+    const std::string& Filter() const { return FFilter; }
+    void SetFilter(const std::string& Value);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool Value);
+    // Called with the dataset on the row in question.
+    TFilterRecordEvent OnFilterRecord;
+
+    // Adds an index over Fields of the open dataset; with ixUnique it refuses rows that share a
+    // key ("Key violation."), also later when a post would make two rows share one.
+    void AddIndex(const std::string& Name, const std::string& Fields, TIndexOptions Options);
+    const std::vector<TIndexDef>& IndexDefs() const;
+    // The index that orders the view; empty for the rows' own order. An index that does not
+    // exist raises "Index '<name>' not found", also when the dataset opens.
+    const std::string& IndexName() const { return FIndexName; }
+    void SetIndexName(const std::string& Value);
+    // Orders the view by these fields (";"-separated), ascending, case-sensitive; replaces
+    // IndexName and is replaced by it.
+    const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const std::string& Value);
+
     TDataSetState State() const { return FState; }
     // Posts a pending edit or insert.
-    void CheckBrowseMode();
+    void CheckBrowseMode() override;
     void Insert() override;
     void Append() override;
     // Edit on an empty dataset inserts.
@@ -92,6 +161,8 @@ public:
     TDataSetNotifyEvent BeforeRefresh;
     TDataSetNotifyEvent AfterRefresh;
     TDataSetNotifyEvent OnNewRecord;
+    // Sets the calculated fields of the current row; the lookup fields are set before it runs.
+    TDataSetNotifyEvent OnCalcFields;
 
     bool FieldIsNull(int index) override;
     int64_t FieldAsInt64(int index) override;
@@ -108,9 +179,15 @@ protected:
     bool InternalGoto(int recNo) override;
     int InternalRecordCount() override;
     void Notification(TComponent* AComponent, TOperation operation) override;
+    bool ReadsFilteredRow() const override;
+    bool CalculatingFields() const override { return FCalculating; }
 
     // Scrolling posts a pending change first.
     void DoBeforeScroll() override;
+    // The row that became current, or was posted, has its fields calculated first.
+    void DoAfterOpen() override;
+    void DoAfterScroll() override;
+    virtual void DoOnCalcFields();
     virtual void DoBeforeInsert();
     virtual void DoAfterInsert();
     virtual void DoBeforeEdit();
@@ -126,11 +203,35 @@ protected:
     virtual void DoOnNewRecord();
 
 private:
+    struct TData;
     struct TRow {
         std::vector<Variant> Values;
         // The values before the first logged edit; empty for unmodified and inserted rows.
         std::vector<Variant> Original;
         TUpdateStatus Status = TUpdateStatus::usUnmodified;
+        // Changes with every value set, so that calculated fields know when to follow.
+        unsigned Stamp = 0;
+        // The rows of the dataset fields, by field index; made on first use.
+        std::vector<std::shared_ptr<TData>> Nested;
+    };
+    using TRowPtr = std::shared_ptr<TRow>;
+    // What a dataset shares with its clones. Version changes with every change of the rows, so
+    // that each cursor knows when to build its view anew.
+    struct TData {
+        std::vector<TFieldDescription> Descriptions;
+        // In their own order: as fetched, then appended or inserted.
+        std::vector<TRowPtr> Rows;
+        std::vector<TRowPtr> Deleted;
+        std::vector<TIndexDef> Indexes;
+        // The values a row keeps: the data fields', then the internally calculated ones'.
+        size_t Width = 0;
+        bool ReadOnly = false;
+        unsigned Version = 0;
+    };
+    // The fields of an index with their comparison.
+    struct TIndexKey {
+        std::vector<int> Fields;
+        bool CaseInsensitive = false;
     };
     // A logged change with where its row is: an index into FRows, or into FDeleted.
     struct TLogged {
@@ -139,11 +240,35 @@ private:
     };
 
     void CheckCanModify() const;
-    void BeginInsert(size_t APosition);
+    void BeginInsert(size_t AViewPosition, size_t ARowPosition);
     void MoveTo(int AIndex);
     TRow& CurrentRow();
     const Variant& CurrentValue(int AIndex);
     void LoadPacket(TDataPacket APacket);
+    void Changed() { ++FData->Version; }
+    // Builds the view anew when the rows changed since it was built.
+    void SyncView();
+    // The rows the filter passes in the index's order; the current row stays current where it is
+    // still in the view. While it is being edited and would leave the view, the view waits.
+    void BuildView();
+    bool Accepts(const TRowPtr& ARow);
+    TIndexKey KeyOf(const std::string& AFields, bool ACaseInsensitive) const;
+    static int CompareKeys(const TIndexKey& AKey, const TRow& A, const TRow& B);
+    // The active ordering: IndexName's or IndexFieldNames'; no fields for the rows' order.
+    TIndexKey ActiveKey() const;
+    // Raises "Key violation." when ARow shares the key of a unique index with another row.
+    void CheckUnique(const TRow& ARow) const;
+    void RemoveRow(const TRowPtr& ARow);
+    void AddFields();
+    // Computes the calculated and lookup fields of the current row unless they are up to date.
+    void CalculateFields();
+    void CheckRequired(const TRow& ARow) const;
+    // The rows of the attached dataset field in its dataset's current row, or read-only rows of
+    // none when there is no current row.
+    std::shared_ptr<TData> NestedData();
+    // The attached datasets of the dataset fields show the current row's rows.
+    void NestedDataSetsFollow();
+    void FollowMaster();
     std::vector<TLogged> ChangeLog() const;
     TDelta BuildDelta(const std::vector<TLogged>& ALog) const;
     // Settles the log after the provider's answer: written changes leave it, failed ones are
@@ -154,14 +279,32 @@ private:
 
     TDataSetProvider* FProvider = nullptr;
     std::vector<TFieldDef> FFieldDefs;
-    std::vector<TFieldDescription> FDescriptions;
-    std::vector<TRow> FRows;
-    std::vector<TRow> FDeleted;
+    std::shared_ptr<TData> FData;
+    // The data CloneCursor opens on.
+    std::shared_ptr<TData> FCloneOf;
+    std::vector<TRowPtr> FView;
+    unsigned FViewVersion = 0;
+    // A position in FView.
     int FCurrent = -1;
     TDataSetState FState = TDataSetState::dsInactive;
     // The values of the row being edited, for Cancel.
     std::vector<Variant> FEditBackup;
-    bool FReadOnly = false;
     bool FCreating = false;
     std::string FTextBuffer;
+    std::string FFilter;
+    bool FFiltered = false;
+    std::unique_ptr<TFilterExpression> FFilterExpression;
+    // The row OnFilterRecord is asked about, read in place of the current one.
+    const TRow* FFilterRow = nullptr;
+    std::string FIndexName;
+    std::string FIndexFieldNames;
+    // The index of the first calculated or lookup field; their values for FCalcRow as it was at
+    // FCalcStamp.
+    int FCalcFirst = 0;
+    std::vector<Variant> FCalcValues;
+    TRowPtr FCalcRow;
+    unsigned FCalcStamp = 0;
+    bool FCalculating = false;
+    friend class TDataSetField;
+    TDataSetField* FDataSetField = nullptr;
 };

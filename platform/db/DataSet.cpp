@@ -7,6 +7,16 @@
 TField::TField(TDataSet* dataSet, int index, std::string fieldName, TFieldType dataType, int size)
     : FDataSet(dataSet), FIndex(index), FFieldName(std::move(fieldName)), FDataType(dataType), FSize(size) {}
 
+TField::TField(TDataSet* dataSet, int index, const TFieldDef& def)
+    : Required(def.Required), Currency_(def.Currency_), Precision(def.Precision), KeyFields(def.KeyFields),
+      LookupDataSet(def.LookupDataSet), LookupKeyFields(def.LookupKeyFields),
+      LookupResultField(def.LookupResultField), FDataSet(dataSet), FIndex(index), FFieldName(def.Name),
+      FDataType(def.DataType), FSize(def.Size), FFieldKind(def.FieldKind) {}
+
+bool TField::CanModify() const {
+    return FFieldKind == TFieldKind::fkData && FDataSet->Active();
+}
+
 namespace {
 
 bool IsIntegerType(TFieldType type) {
@@ -50,6 +60,8 @@ bool TField::IsNull() const {
 // The typed readers of a dataset give 0, the empty text and so on for Null, so the common
 // types read without a separate Null test.
 bool TField::HasRow() const {
+    if (FDataSet->ReadsFilteredRow())
+        return true;
     FDataSet->CheckActive();
     return !FDataSet->IsEmpty();
 }
@@ -104,6 +116,9 @@ Variant TField::AsVariant() const {
 
 void TField::SetValue(const Variant& value) {
     FDataSet->CheckActive();
+    const bool calculating = FFieldKind != TFieldKind::fkData && FDataSet->CalculatingFields();
+    if (!calculating && !CanModify())
+        throw EDatabaseError("Field '" + FFieldName + "' cannot be modified");
     FDataSet->SetFieldValue(FIndex, value);
 }
 
@@ -231,6 +246,70 @@ TField& TDataSet::FieldByName(const std::string& name) const {
     return *field;
 }
 
+int TDataSet::FindRecord(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                         TLocateOptions Options) {
+    std::vector<int> indexes;
+    for (size_t pos = 0; pos < KeyFields.size();)
+        indexes.push_back(FieldByName(ExtractFieldName(KeyFields, pos)).Index());
+    if (indexes.size() != KeyValues.size())
+        DatabaseError("Locate needs one value for each of the fields " + KeyFields);
+    const int start = FRecNo;
+    int found = -1;
+    try {
+        for (int recNo = 0; found < 0 && InternalGoto(recNo); ++recNo) {
+            bool matches = true;
+            for (size_t i = 0; matches && i < indexes.size(); ++i) {
+                const Variant value = FieldIsNull(indexes[i]) ? Null() : FieldValue(indexes[i]);
+                matches = MatchesKey(value, KeyValues[i], Options);
+            }
+            if (matches)
+                found = recNo;
+        }
+    } catch (...) {
+        InternalGoto(start);
+        throw;
+    }
+    InternalGoto(start);
+    return found;
+}
+
+bool TDataSet::Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                      TLocateOptions Options) {
+    CheckBrowseMode();
+    const int found = FindRecord(KeyFields, KeyValues, Options);
+    if (found < 0)
+        return false;
+    DoBeforeScroll();
+    InternalGoto(found);
+    FRecNo = found;
+    FBof = FEof = false;
+    DoAfterScroll();
+    return true;
+}
+
+bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValue, TLocateOptions Options) {
+    return Locate(KeyFields, std::vector<Variant>{KeyValue}, Options);
+}
+
+Variant TDataSet::Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                         const std::string& ResultField) {
+    CheckBrowseMode();
+    const int result = FieldByName(ResultField).Index();
+    const int found = FindRecord(KeyFields, KeyValues, {});
+    if (found < 0)
+        return Null();
+    const int start = FRecNo;
+    InternalGoto(found);
+    const Variant value = FieldIsNull(result) ? Null() : FieldValue(result);
+    InternalGoto(start);
+    return value;
+}
+
+Variant TDataSet::Lookup(const std::string& KeyFields, const Variant& KeyValue,
+                         const std::string& ResultField) {
+    return Lookup(KeyFields, std::vector<Variant>{KeyValue}, ResultField);
+}
+
 void TDataSet::SetFieldValue(int, const Variant&) {
     DatabaseError("Cannot modify a read-only dataset");
 }
@@ -266,6 +345,58 @@ void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int s
         }
     }
     FFields.Add(std::make_unique<TField>(this, FFields.Count(), fieldName, dataType, size));
+}
+
+TField& TDataSet::AddField(const TFieldDef& def) {
+    const auto index = static_cast<size_t>(FFields.Count());
+    if (index < FSpareFields.size()) {
+        std::unique_ptr<TField>& spare = FSpareFields[index];
+        if (spare && spare->FieldName() == def.Name && spare->DataType() == def.DataType &&
+            spare->Size() == def.Size && spare->FieldKind() == def.FieldKind) {
+            std::unique_ptr<TField> fresh =
+                def.FieldClass ? def.FieldClass(this, static_cast<int>(index), def)
+                               : std::make_unique<TField>(this, static_cast<int>(index), def);
+            if (fresh->ClassName() == spare->ClassName()) {
+                spare->Required = def.Required;
+                spare->Currency_ = def.Currency_;
+                spare->Precision = def.Precision;
+                spare->KeyFields = def.KeyFields;
+                spare->LookupDataSet = def.LookupDataSet;
+                spare->LookupKeyFields = def.LookupKeyFields;
+                spare->LookupResultField = def.LookupResultField;
+                FFields.Add(std::move(spare));
+                return FFields[static_cast<int>(index)];
+            }
+        }
+    }
+    FFields.Add(def.FieldClass ? def.FieldClass(this, static_cast<int>(index), def)
+                               : std::make_unique<TField>(this, static_cast<int>(index), def));
+    return FFields[static_cast<int>(index)];
+}
+
+void TField::Adopt(TDataSet* dataSet) {
+    static const TField fresh(nullptr, 0, {}, ftUnknown, 0);
+    FDataSet = dataSet;
+    ProviderFlags = fresh.ProviderFlags;
+    Required = fresh.Required;
+    Currency_ = fresh.Currency_;
+    Precision = fresh.Precision;
+    KeyFields = fresh.KeyFields;
+    LookupDataSet = fresh.LookupDataSet;
+    LookupKeyFields = fresh.LookupKeyFields;
+    LookupResultField = fresh.LookupResultField;
+}
+
+void TDataSet::OfferFields(std::vector<std::unique_ptr<TField>> fields) {
+    if (!FSpareFields.empty())
+        return;
+    for (std::unique_ptr<TField>& field : fields) {
+        if (field->ClassName() == "TField" && field->FieldKind() == TFieldKind::fkData)
+            field->Adopt(this);
+        else
+            field.reset();
+    }
+    FSpareFields = std::move(fields);
 }
 
 void TDataSet::DatabaseError(const std::string& message) const {

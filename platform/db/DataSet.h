@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/DbValues.h"
 #include "platform/db/FieldTypes.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Currency.h"
@@ -24,10 +25,45 @@ using TDataSetNotifyEvent = std::function<void(TDataSet*)>;
 enum class TProviderFlag { pfInUpdate, pfInWhere, pfInKey, pfHidden };
 using TProviderFlags = TEnumSet<TProviderFlag, 4>;
 
+// Where a field's value comes from: the row's data, a computation on every row
+// (OnCalcFields), a row of another dataset, or a computation kept with the row.
+enum class TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
+
+class TField;
+struct TFieldDef;
+// Makes the field of a definition; a plain TField when none is given.
+using TFieldClass =
+    std::function<std::unique_ptr<TField>(TDataSet* DataSet, int Index, const TFieldDef& Def)>;
+
+// A field a dataset creates when it opens.
+struct TFieldDef {
+    std::string Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+    // Post refuses a row whose data field is Null.
+    bool Required = false;
+    TFieldKind FieldKind = TFieldKind::fkData;
+    // Numeric fields: shown as currency (Currency_, named apart from the type); the digits shown
+    // (-1: the type's own).
+    bool Currency_ = false;
+    int Precision = -1;
+    // Lookup fields: the value of LookupResultField in the row of LookupDataSet whose
+    // LookupKeyFields equal this row's KeyFields (";"-separated, paired in order). LookupDataSet
+    // must outlive the dataset's being open.
+    std::string KeyFields;
+    TDataSet* LookupDataSet = nullptr;
+    std::string LookupKeyFields;
+    std::string LookupResultField;
+    TFieldClass FieldClass;
+    // A dataset field's own fields.
+    std::vector<TFieldDef> ChildDefs;
+};
+
 // A column of a dataset; reads and writes the dataset's current row.
 class TField : public TObject {
 public:
     TField(TDataSet* dataSet, int index, std::string fieldName, TFieldType dataType, int size);
+    TField(TDataSet* dataSet, int index, const TFieldDef& def);
     std::string ClassName() const override { return "TField"; }
 
     TDataSet* DataSet() const { return FDataSet; }
@@ -35,6 +71,18 @@ public:
     const std::string& FieldName() const { return FFieldName; }
     TFieldType DataType() const { return FDataType; }
     int Size() const { return FSize; }
+    TFieldKind FieldKind() const { return FFieldKind; }
+    // Only data fields of an open dataset take values from their callers; the other kinds take
+    // them while the dataset calculates.
+    virtual bool CanModify() const;
+
+    bool Required = false;
+    bool Currency_ = false;
+    int Precision = -1;
+    std::string KeyFields;
+    TDataSet* LookupDataSet = nullptr;
+    std::string LookupKeyFields;
+    std::string LookupResultField;
 
     bool IsNull() const;
     // Texts of numbers use the current decimal separator; dates the current date-time format;
@@ -50,7 +98,8 @@ public:
     Variant AsVariant() const;
     Variant Value() const { return AsVariant(); }
 
-    // Writing needs a dataset that accepts changes.
+    // Writing needs a dataset that accepts changes; raises "Field '<name>' cannot be modified"
+    // unless CanModify.
     void SetValue(const Variant& value);
     void SetAsString(const std::string& value) { SetValue(Variant(value)); }
     void SetAsInteger(int32_t value) { SetValue(Variant(value)); }
@@ -63,14 +112,29 @@ public:
     // [pfInUpdate, pfInWhere] for a new field.
     TProviderFlags ProviderFlags{TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere};
 
+protected:
+    void SetFieldKind(TFieldKind AKind) { FFieldKind = AKind; }
+
 private:
+    friend class TDataSet;
+
     bool HasRow() const;
+    // Binds the field to another dataset with everything a new field of its column starts with.
+    void Adopt(TDataSet* dataSet);
 
     TDataSet* FDataSet;
     int FIndex;
     std::string FFieldName;
     TFieldType FDataType;
     int FSize;
+    TFieldKind FFieldKind = TFieldKind::fkData;
+};
+
+// A field of text.
+class TStringField : public TField {
+public:
+    TStringField(TDataSet* dataSet, int index, const TFieldDef& def) : TField(dataSet, index, def) {}
+    std::string ClassName() const override { return "TStringField"; }
 };
 
 // The fields of a dataset in column order; names compare case-insensitively.
@@ -118,6 +182,29 @@ public:
     // Raises EDatabaseError "<Name>: Field '<name>' not found".
     TField& FieldByName(const std::string& name) const;
 
+    // Makes the first row (from the first) whose KeyFields (";"-separated) match KeyValues, one
+    // value per field, current, and answers whether there was one; without one the current row
+    // stays. A pending change is posted first; the scroll events run only for the move.
+    bool Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                TLocateOptions Options = {});
+    bool Locate(const std::string& KeyFields, const Variant& KeyValue, TLocateOptions Options = {});
+    // The value of ResultField in the first row whose KeyFields equal KeyValues (as Locate
+    // without options); Null when there is none. The current row does not move.
+    Variant Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                   const std::string& ResultField);
+    Variant Lookup(const std::string& KeyFields, const Variant& KeyValue, const std::string& ResultField);
+
+    // Controls that show the dataset stop following it until as many EnableControls as
+    // DisableControls were called; the dataset itself works on.
+    void DisableControls() { ++FDisableCount; }
+    void EnableControls() {
+        if (FDisableCount > 0)
+            --FDisableCount;
+    }
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+    // Posts a pending change; the base only checks that the dataset is open.
+    virtual void CheckBrowseMode() { CheckActive(); }
+
     TDataSetNotifyEvent BeforeOpen;
     TDataSetNotifyEvent AfterOpen;
     TDataSetNotifyEvent BeforeClose;
@@ -146,6 +233,9 @@ public:
     virtual void Delete();
     virtual void Post();
 
+    // True while the dataset computes the calculated fields of a row.
+    virtual bool CalculatingFields() const { return false; }
+
 protected:
     // Opens the rows and adds the fields (AddField); the dataset is then before the first record.
     virtual void InternalOpen() = 0;
@@ -156,6 +246,15 @@ protected:
     virtual int InternalRecordCount() = 0;
 
     void AddField(const std::string& fieldName, TFieldType dataType, int size);
+    TField& AddField(const TFieldDef& def);
+    // True while the fields read a row that is being filtered rather than the current one.
+    virtual bool ReadsFilteredRow() const { return false; }
+    // Fields another dataset made for the same result, for AddField to reuse where they match;
+    // taken only when this dataset has no spare fields of its own. Plain data fields are taken,
+    // as a new field of their column starts.
+    void OfferFields(std::vector<std::unique_ptr<TField>> fields);
+    // The fields of the last open, which this dataset no longer needs.
+    std::vector<std::unique_ptr<TField>> TakeSpareFields() { return std::move(FSpareFields); }
     // Makes record `recNo` (from 0; -1 for none) current without scrolling: for descendants whose
     // rows change under the cursor.
     void SetCurrentRecord(int recNo);
@@ -174,6 +273,10 @@ protected:
 private:
     friend class TField;
 
+    // The record (from 0) whose KeyFields match, or -1; the current record is restored.
+    int FindRecord(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                   TLocateOptions Options);
+
     TFields FFields;
     // The fields of the last open, reused by the next when they match.
     std::vector<std::unique_ptr<TField>> FSpareFields;
@@ -181,6 +284,7 @@ private:
     bool FEof = true;
     bool FBof = true;
     int FRecNo = -1;
+    int FDisableCount = 0;
 };
 
 // The next name of a ";"-separated list of field names, from position Pos (0-based) on, trimmed;

@@ -43,3 +43,20 @@ std::string ExcludeTrailingPathDelimiter(const std::string& APath) {
         path.pop_back();
     return path;
 }
+
+bool IsRootFolder(const std::string& AFullName) {
+    std::string name = AFullName;
+    for (char& ch : name) {
+        if (ch == '/')
+            ch = '\\';
+    }
+    while (name.size() > 1 && name.back() == '\\')
+        name.pop_back();
+    if (name == "\\" || (name.size() == 2 && name[1] == ':'))
+        return true;
+    if (name.rfind("\\\\", 0) != 0)
+        return false;
+    // "\\server" or "\\server\share": at most one delimiter after the server's name.
+    const std::size_t share = name.find('\\', 2);
+    return share == std::string::npos || name.find('\\', share + 1) == std::string::npos;
+}

@@ -19,6 +19,9 @@ std::string ExcludeTrailingPathDelimiter(const std::string& APath);
 // Whether the name starts at a drive's root: on Windows its first "\" is its third character
 // ("C:\..."); on POSIX it starts with one "\", the root folder, not with the two of a network name.
 bool StartsAtDriveRoot(const std::string& AFileName);
+// Whether the full name is a root folder: "\" (the root of POSIX), a drive ("C:\", "C:") or a
+// network share ("\\server\share", "\\server"), with or without a trailing delimiter.
+bool IsRootFolder(const std::string& AFullName);
 // The full name: a relative name is taken from the current folder, "." and ".." folders are
 // resolved.
 std::string ExpandFileName(const std::string& AFileName);

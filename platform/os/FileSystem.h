@@ -2,7 +2,7 @@
 // Files and folders by name. Names are in the system's form, with "\" between folders; on POSIX
 // they are converted at this border ("\" becomes "/", and a leading "\" is the root folder).
 // Error codes are in the Windows numbering on both platforms (2 file not found, 3 path not
-// found, 4 too many open files, 5 access denied, 112 disk full, ...).
+// found, 4 too many open files, 5 access denied, 80 file exists, 112 disk full, ...).
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +47,8 @@ public:
 
     // Creates the file, or empties it when it exists.
     int Create(const std::string& path);
+    // Creates a file that does not exist yet; 80 when the name is taken, by a link too.
+    int CreateNew(const std::string& path);
     // Opens an existing file for writing at its end.
     int OpenAppend(const std::string& path);
     // All of bytes, or nothing: a write that fails leaves the file at the length it had before.

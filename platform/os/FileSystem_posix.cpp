@@ -31,8 +31,9 @@ int ErrorCode(int error, const std::string& nativePath) {
     case EPERM:
     case EROFS:
     case EISDIR:
-    case EEXIST:
         return 5;
+    case EEXIST:
+        return 80;
     case ETXTBSY:
         return 32;
     case ENOSPC:
@@ -134,6 +135,12 @@ int TOSFile::Create(const std::string& path) {
     FPath = path;
     const int fault = FileStepFault(TFileStep::Create, path);
     return fault != 0 ? fault : OpenWith(FHandle, path, O_CREAT | O_TRUNC);
+}
+
+int TOSFile::CreateNew(const std::string& path) {
+    Close();
+    // O_EXCL also refuses a link at the name, dangling or not.
+    return OpenWith(FHandle, path, O_CREAT | O_EXCL);
 }
 
 int TOSFile::OpenAppend(const std::string& path) {

@@ -96,6 +96,11 @@ int TOSFile::Create(const std::string& path) {
     return fault != 0 ? fault : OpenWith(FHandle, path, CREATE_ALWAYS);
 }
 
+int TOSFile::CreateNew(const std::string& path) {
+    Close();
+    return OpenWith(FHandle, path, CREATE_NEW);
+}
+
 int TOSFile::OpenAppend(const std::string& path) {
     Close();
     FPath = path;

@@ -4,12 +4,12 @@
 #include "platform/os/SystemInfo.h"
 #include "platform/rtl/Exception.h"
 
-#include <fstream>
 #include <mutex>
 
 namespace {
 
 constexpr double kPointsPerMM = 72.0 / 25.4;
+constexpr int kFileExists = 80;
 
 struct TLine {
     std::string Text;
@@ -45,17 +45,35 @@ double HeightOf(const std::vector<TLine>& ALines) {
     return height;
 }
 
+// Names tried for one preview: "<DocumentName>.txt", then "<DocumentName> (1).txt", ...
+constexpr int kPreviewNames = 1000;
+
+// Each preview goes to a file of its own, created new so that nothing already at the name (a
+// file, a link) is followed or overwritten.
 void WriteAsTextFile(const TppReport& AReport, const std::vector<TppPage>& APages) {
-    const std::string file = NativePath(TempFolder() + AReport.PrinterSetup.DocumentName + ".txt");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const std::string base = TempFolder() + AReport.PrinterSetup.DocumentName;
+    TOSFile out;
+    std::string file;
+    int error = 0;
+    for (int n = 0; n < kPreviewNames; ++n) {
+        file = base + (n == 0 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
+        error = out.CreateNew(file);
+        if (error != kFileExists)
+            break;
+    }
+    std::string text;
     for (size_t i = 0; i < APages.size(); ++i) {
         if (i > 0)
-            out << '\f';
+            text += '\f';
         for (const std::string& line : APages[i].Lines)
-            out << line << "\r\n";
+            text += line + "\r\n";
     }
-    if (!out)
-        throw EInOutError("Cannot write the report preview " + file, 29);
+    if (error == 0)
+        error = out.Write(text);
+    if (const int closed = out.Close(); error == 0)
+        error = closed;
+    if (error != 0)
+        throw EInOutError("Cannot write the report preview " + NativePath(file), error);
 }
 
 std::mutex PreviewLock;

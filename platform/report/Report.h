@@ -74,8 +74,8 @@ struct TppPage {
 class TppReport;
 using TppPreview = std::function<void(const TppReport& AReport, const std::vector<TppPage>& APages)>;
 // Installs the preview of the screen device (an empty one restores the default, which writes the
-// pages to "<temporary folder><DocumentName>.txt", pages separated by a form feed) and returns
-// the one it replaces.
+// pages to a new file "<temporary folder><DocumentName>.txt", or "<DocumentName> (n).txt" with the
+// first n whose name is free, pages separated by a form feed) and returns the one it replaces.
 TppPreview SetReportPreview(TppPreview APreview);
 
 class TppReport : public TComponent {

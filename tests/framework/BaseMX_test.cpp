@@ -146,6 +146,20 @@ TEST_F(ValidateDataSetTest, ErrorAddKeepsOneRowPerNameRecordAndCode) {
     EXPECT_EQ(FErrors.ErrorDeleteAll("Master", 3), 0);
 }
 
+TEST_F(ValidateDataSetTest, EveryColumnIsRequired) {
+    for (const char* column : {"DataSetName", "RecNo", "ErrorCode", "Fields"}) {
+        FErrors.Append();
+        FErrors.FieldByName("DataSetName").SetAsString("Master");
+        FErrors.FieldByName("RecNo").SetAsInteger(1);
+        FErrors.FieldByName("ErrorCode").SetAsInteger(10);
+        FErrors.FieldByName("Fields").SetAsString("Name");
+        FErrors.FieldByName(column).Clear();
+        EXPECT_THROW(FErrors.Post(), EDatabaseError) << column;
+        FErrors.Cancel();
+    }
+    EXPECT_EQ(FErrors.RecordCount(), 0);
+}
+
 TEST_F(ValidateDataSetTest, AFoundErrorBecomesTheCurrentRow) {
     FErrors.ErrorAdd("Master", 1, 10, "Name");
     FErrors.ErrorAdd("Master", 2, 20, "Code;Name");

@@ -307,15 +307,34 @@ TEST_F(TableDefTest, AssignedFieldValuesListValuesAndValueLists) {
               "Rooms params: RoomNumber=101;\r\nHotelNumber=1,2;\r\nText=Sea view;\r\n");
 }
 
-TEST(TTableDef, AssignedFieldValuesHidePasswords) {
-    TTableDef personnel;
-    personnel.SetTableName("Personel");
-    personnel.Add("UserIDCode", Variant("anna"));
-    personnel.Add("PASSWD", Variant("secret"));
-    personnel.Add("CustomerPassword", Variant("secret"));
-    personnel.Add("DateOfPassword", Variant("20261215"));
-    EXPECT_EQ(personnel.GetAssignedFieldValues(), "Personel params: UserIDCode=anna;\r\nPASSWD=***;\r\n"
-                                                  "CustomerPassword=***;\r\nDateOfPassword=20261215;\r\n");
+TEST(TTableDef, AssignedFieldValuesHidePasswordsAndCardData) {
+    struct TCase {
+        const char* Column;
+        bool Hidden;
+    };
+    const TCase cases[] = {
+        {"PASSWD", true},
+        {"CustomerPassword", true},
+        {"password", true},
+        {"CREDITCARDNUMBER", true},
+        {"CardNumber", true},
+        {"CardNumberCustCopy", true},
+        {"CardNumberHotCopy", true},
+        {"CardTrackTwo", true},
+        {"CardVerificationValue", true},
+        {"Token", true},
+        {"DateOfPassword", false},
+        {"CardHolder", false},
+        {"TokenID", false},
+        {"UserIDCode", false},
+    };
+    for (const TCase& c : cases) {
+        TTableDef def;
+        def.SetTableName("T");
+        def.Add(c.Column, Variant("4111111111111111"));
+        EXPECT_EQ(def.GetAssignedFieldValues(), std::string("T params: ") + c.Column + "=" +
+                                                    (c.Hidden ? "***" : "4111111111111111") + ";\r\n");
+    }
 }
 
 TEST_F(TableDefTest, ClearAndAppendManageOwnedAttributes) {

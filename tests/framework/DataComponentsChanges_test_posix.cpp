@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include "DataSetText.h"
 #include "DbStateFixture.h"
 #include "framework/data/DataComponents.h"
@@ -72,6 +76,75 @@ TEST_F(QueryChangesTest, EditUpdatesTheRowsTheFirstValuesIdentify) {
               "WHERE dbo.Rooms.RoomNumber=:RoomNumber\r\n");
     EXPECT_EQ(RoomsText(), "101/1/Fjord;102/3/Eng;");
 }
+
+struct TBuiltChange {
+    const char* Name;
+    std::function<void(TExtQuery&)> Prepare;
+    std::string Statement;
+    std::string Rooms;
+};
+
+void PrintTo(const TBuiltChange& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class BuiltChange : public QueryChangesTest, public ::testing::WithParamInterface<TBuiltChange> {};
+
+// Sort numbers and extra WHERE lines belong to the selects of the definition, and a key column
+// may be given a new value.
+TEST_P(BuiltChange, RunsTheWholeStatementOnTheRowsItNames) {
+    const TBuiltChange& c = GetParam();
+    auto query = NewQuery();
+    query->TableDef()->Item("Name").SortNumber = 1;
+    c.Prepare(*query);
+    TRecordingDriver& driver = TRecordingDriver::Install(*FState->SQLConnection());
+    EXPECT_EQ(query->ExecSQL(false, false), 1);
+    ASSERT_FALSE(driver.Texts.empty());
+    EXPECT_EQ(query->SQL().Text(), c.Statement);
+    EXPECT_EQ(RoomsText(), c.Rooms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataComponents, BuiltChange,
+    ::testing::Values(
+        TBuiltChange{"Insert",
+                     [](TExtQuery& AQuery) {
+                         AQuery.Insert();
+                         AQuery.SetAsInteger("RoomNumber", 103);
+                     },
+                     "/*TExtQuery.ExecSQLBuild.SQLInsertBuild*/ INSERT INTO dbo.Rooms WITH (ROWLOCK) "
+                     "(RoomNumber) VALUES (:RoomNumber)\r\n",
+                     "101/1/Fjord;102/1/Skov;103//;"},
+        TBuiltChange{"UpdateWithAWhereLine",
+                     [](TExtQuery& AQuery) {
+                         AQuery.WhereSQL().Add("AND Floor = 1");
+                         AQuery.SetAsInteger("RoomNumber", 102);
+                         AQuery.Edit();
+                         AQuery.SetAsString("Name", "Eng");
+                     },
+                     "/*TExtQuery.ExecSQLBuild.SQLUpdateBuild*/ UPDATE dbo.Rooms SET Name=:Name\r\n"
+                     "WHERE dbo.Rooms.RoomNumber=:RoomNumber\r\nAND Floor = 1\r\n",
+                     "101/1/Fjord;102/1/Eng;"},
+        TBuiltChange{
+            "UpdateOfTheKey",
+            [](TExtQuery& AQuery) {
+                AQuery.SetAsInteger("RoomNumber", 102);
+                AQuery.Edit();
+                AQuery.SetAsInteger("RoomNumber", 202);
+                AQuery.SetAsString("Name", "Eng");
+            },
+            "/*TExtQuery.ExecSQLBuild.SQLUpdateBuild*/ UPDATE dbo.Rooms SET RoomNumber=:RoomNumber_New\r\n"
+            ",Name=:Name\r\nWHERE dbo.Rooms.RoomNumber=:RoomNumber\r\n",
+            "101/1/Fjord;202/1/Eng;"},
+        TBuiltChange{"Delete",
+                     [](TExtQuery& AQuery) {
+                         AQuery.SetAsInteger("RoomNumber", 101);
+                         AQuery.Delete();
+                     },
+                     "/*TExtQuery.ExecSQLBuild*/ DELETE FROM dbo.Rooms WITH (ROWLOCK)\r\n"
+                     "WHERE dbo.Rooms.RoomNumber=:RoomNumber\r\n",
+                     "102/1/Skov;"}),
+    [](const ::testing::TestParamInfo<TBuiltChange>& Case) { return std::string(Case.param.Name); });
 
 TEST_F(QueryChangesTest, DeleteRemovesTheRowsTheValuesIdentify) {
     auto query = NewQuery();

@@ -232,6 +232,56 @@ TEST_F(QueryClientTest, LocateByRecNoNamesTheMissingRecord) {
                             0),
               0u)
         << message;
+    client->SetFilter("Floor = 2");
+    client->SetFiltered(true);
+    EXPECT_TRUE(client->LocateByRecNo(2, "Load"));
+    EXPECT_EQ(client->FieldByName("Name").AsString(), "Eng") << "the record numbers of the filtered rows";
+    EXPECT_NE(MessageOf([&] {
+                  client->LocateByRecNo(3, "Load");
+              }).find(" dataset with 2 records.\r(Filtered: 1 Filter= \"Floor = 2\")\r\r"),
+              std::string::npos);
+}
+
+TEST_F(QueryClientTest, AnIndexInUseIsLetGoBeforeTheClientCloses) {
+    auto query = NewQuery(FRooms);
+    TBasicClient* client = query->Client();
+    client->Open();
+    client->AddIndex("byName", "Name", {TIndexOption::ixCaseInsensitive});
+    client->SetIndexName("byName");
+    client->Close();
+    EXPECT_EQ(client->IndexName(), "");
+    client->Open();
+    EXPECT_EQ(client->GetValuesAsCSV("Name"), "Fjord,Skov,Hav,Eng,Sø");
+}
+
+TEST_F(QueryClientTest, CalculatingARowIsAnnounced) {
+    auto query = NewQuery(FRooms);
+    TBasicClient* client = query->Client();
+    TFieldDef label{"Label", ftString, 20};
+    label.FieldKind = TFieldKind::fkCalculated;
+    client->FieldDefs().push_back(label);
+    client->Open();
+    query->Messages.clear();
+    client->Next();
+    EXPECT_EQ(query->Messages, (std::vector<int>{ClientMessages::BeforeScroll, ClientMessages::CalcFields,
+                                                 ClientMessages::AfterScroll}));
+}
+
+TEST_F(QueryClientTest, DeleteAllRunsWithTheControlsDisabled) {
+    for (const bool disabledBefore : {false, true}) {
+        auto query = NewQuery(FRooms);
+        TBasicClient* client = query->Client();
+        client->Open();
+        if (disabledBefore)
+            client->DisableControls();
+        std::vector<bool> disabled;
+        client->BeforeDelete = [&](TDataSet* ADataSet) { disabled.push_back(ADataSet->ControlsDisabled()); };
+        client->DeleteAll();
+        EXPECT_EQ(disabled, std::vector<bool>(5, true));
+        EXPECT_EQ(client->ControlsDisabled(), disabledBefore);
+        client->EnableControls();
+        EXPECT_FALSE(client->ControlsDisabled()) << "disabled once, by the caller alone";
+    }
 }
 
 TEST_F(QueryClientTest, AssignCopiesRowsAndDeleteAllEmpties) {

@@ -221,6 +221,20 @@ TEST_F(QueryFieldsTest, ARelationFollowsTheClientsRow) {
     EXPECT_EQ(Column(*invoices->Client(), "InvoiceNumber"), "1;") << "reopened";
 }
 
+TEST_F(QueryFieldsTest, TheRelationsFollowAScrollBeforeTheAfterScrollHandlerRuns) {
+    auto query = NewQuery();
+    query->SetAutoSync(true);
+    query->Open();
+    TExtQuery* invoices = query->Relation("Invoices");
+    invoices->Open();
+    std::vector<std::string> seen;
+    query->AfterScroll = [&](TDataSet*) { seen.push_back(Column(*invoices, "InvoiceNumber")); };
+    query->Next();
+    query->Next();
+    EXPECT_EQ(seen, (std::vector<std::string>{"2;3;", "4;"}));
+    EXPECT_EQ(query->Trace(), nullptr) << "the query makes no process diagnostics";
+}
+
 TEST_F(QueryFieldsTest, ANullLocalKeyOpensTheRelatedQueryEmpty) {
     RunOnDatabase("INSERT INTO Customer VALUES (NULL, 'Delta', 0)");
     auto query = NewQuery();
@@ -255,6 +269,29 @@ TEST_F(QueryFieldsTest, AClosedQueryRelatesThroughItsValuesPairingTheKeysInOrder
     EXPECT_EQ(related->TableDef()->Values("CCCCC").AsInteger(), 1);
     EXPECT_EQ(related->TableDef()->Values("D").AsInteger(), 2);
     EXPECT_TRUE(query.TableDef()->Item("Rel").Syncronized) << "without AutoSync";
+}
+
+TEST_F(QueryFieldsTest, ARelationThatCannotBindItsKeysRaisesInsteadOfSelectingEveryRow) {
+    struct TCase {
+        const char* Local;
+        const char* Foreign;
+        const char* Fault;
+    };
+    const TCase cases[] = {
+        {"CustomerNumber", "CustomerGroupID", "Invoice has no column CustomerGroupID"},
+        {"CustomerNumber;Name", "CustomerNumber",
+         "its keys \"CustomerNumber;Name\" and \"CustomerNumber\" do not pair"},
+        {"", "", "its keys \"\" and \"\" do not pair"},
+    };
+    for (const TCase& c : cases) {
+        auto query = NewQuery();
+        AddRelation(*query->TableDef(), "Group", c.Local, c.Foreign, "Invoice");
+        query->Client()->Open();
+        EXPECT_EQ(MessageOf([&] { query->Relation("Group"); }),
+                  std::string("Exception: TExtQuery.Syncronize: Field definition not defined correctly!\r\r"
+                              "Relation Group: ") +
+                      c.Fault);
+    }
 }
 
 TEST_F(QueryFieldsTest, ARelatedQueryFreedElsewhereLeavesItsColumn) {
@@ -380,6 +417,69 @@ TEST_F(QueryFieldsTest, ATableAccessReadsAndWritesItsQuerysColumns) {
     query->Open();
     EXPECT_EQ(access.CustomerNumber(), 9);
     EXPECT_EQ(query->AsString("Name"), "Gamma");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryFieldsTest, CustomFieldsCarryLookupsRequiredColumnsAndCurrency) {
+    TTableDef def;
+    def.SetTableName("Invoice");
+    AddColumn(def, "InvoiceNumber", ftInteger, 0, true);
+    def.Add("CustomerNumber", ftInteger, 0, true, true, false, 0, 0, "", "", "", "");
+    def.Add("Amount", true, 2, ftFloat, 0, false, true, false, 0, 0, "", "", "", "");
+    def.Add("CustomerName", ftString, 40, false, true, false, 0, 0, "CustomerNumber", "CustomerNumber",
+            "Customer", "Name");
+    def.Add("HiddenName", ftString, 40, false, false, false, 0, 0, "CustomerNumber", "CustomerNumber",
+            "Customer", "Name");
+    RunOnDatabase("ALTER TABLE Invoice ADD COLUMN Amount REAL");
+    TExtQuery query(nullptr, FState);
+    query.SetTableDef(&def);
+    query.SetSelectMode({TSelectMode::smParam, TSelectMode::smAuto});
+    query.CreateCustomFields(false);
+    const std::vector<TFieldDef>& defs = query.Client()->FieldDefs();
+    ASSERT_EQ(defs.size(), 4u) << "a hidden lookup column takes no field";
+    EXPECT_TRUE(defs[1].Required);
+    EXPECT_TRUE(defs[2].Currency_);
+    EXPECT_EQ(defs[2].Precision, 2);
+    EXPECT_EQ(defs[3].FieldKind, TFieldKind::fkLookup);
+    auto* customers = dynamic_cast<TExtQuery*>(query.TableDef()->Item("CustomerName").BasicTab);
+    ASSERT_NE(customers, nullptr) << "a query of the column's table, made for the lookup";
+    EXPECT_EQ(customers->Owner(), &query);
+    EXPECT_EQ(defs[3].LookupDataSet, customers->Client());
+
+    customers->Client()->Open();
+    query.Client()->Open();
+    EXPECT_EQ(Column(*query.Client(), "CustomerName"), "Alpha;Beta;Beta;Gamma;");
+    EXPECT_TRUE(query.Client()->FieldByName("Amount").Currency_);
+    query.Client()->Append();
+    query.Client()->FieldByName("InvoiceNumber").SetAsInteger(5);
+    EXPECT_EQ(MessageOf([&] { query.Client()->Post(); }),
+              "EDatabaseError: Field 'CustomerNumber' must have a value");
+    query.Client()->FieldByName("CustomerNumber").SetAsInteger(9);
+    query.Client()->Post();
+    EXPECT_EQ(query.Client()->FieldByName("CustomerName").AsString(), "Gamma");
+}
+
+TEST_F(QueryFieldsTest, AnEditStringFieldIsWrittenWhileItMayBeEdited) {
+    auto query = NewQuery();
+    TBasicClient& client = *query->Client();
+    client.FieldDefs().push_back(TEditStringField::Def("Remark", 20));
+    client.Open();
+    auto& remark = dynamic_cast<TEditStringField&>(client.FieldByName("Remark"));
+    EXPECT_EQ(remark.FieldKind(), TFieldKind::fkInternalCalc);
+    client.Edit();
+    remark.SetAsString("checked");
+    remark.CanEdit = false;
+    EXPECT_FALSE(remark.CanModify());
+    EXPECT_EQ(MessageOf([&] { remark.SetAsString("again"); }),
+              "EDatabaseError: Field 'Remark' cannot be modified");
+    client.Post();
+    client.Next();
+    client.First();
+    EXPECT_EQ(remark.AsString(), "checked") << "kept with its row";
+    EXPECT_EQ(client.ApplyUpdates(0), 0) << "never sent to the table";
 }
 
 } // namespace

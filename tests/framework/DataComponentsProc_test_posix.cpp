@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "DbStateFixture.h"
 #include "TextLogger.h"
@@ -22,12 +25,13 @@ class StoredProcTest : public DbStateTest {
 protected:
     void SetUp() override {
         Runs = 0;
-        RegisterServerProcedure("NextItem", [](TDbProcedureCall& call) {
-            ++Runs;
-            call.Values[1] = Variant(call.Values[0].AsInteger() + 1);
-        });
+        RegisterServerProcedure("NextItem", {{"Last", ftInteger}, {"Next", ftInteger, ptOutput}},
+                                [](TDbProcedureCall& call) {
+                                    ++Runs;
+                                    call.Values[1] = Variant(call.Values[0].AsInteger() + 1);
+                                });
         RegisterServerProcedure(
-            "Broken", [](TDbProcedureCall&) { throw TDBXError("Invalid object name 'Nowhere'.", 208); });
+            "Broken", {}, [](TDbProcedureCall&) { throw TDBXError("Invalid object name 'Nowhere'.", 208); });
         DbStateTest::SetUp();
     }
     void TearDown() override {
@@ -141,21 +145,111 @@ TEST_F(StoredProcTest, TheLockDiagnosisRunsTheProcedureAgainWhileTracing) {
 
 class SQLQueryTest : public DbStateTest {};
 
-TEST_F(SQLQueryTest, AFailedOpenRenewsTheConnectionUnlessItWasALockTimeOut) {
+struct TFailedOpen {
+    const char* Name;
+    std::string Message;
+    int Code;
+    bool Lost;
+    bool Renewed;
+};
+
+void PrintTo(const TFailedOpen& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class SQLQueryFailedOpen : public SQLQueryTest, public ::testing::WithParamInterface<TFailedOpen> {};
+
+TEST_P(SQLQueryFailedOpen, OnlyALostConnectionIsRenewedAndTheErrorAlwaysReachesTheCaller) {
+    const TFailedOpen& c = GetParam();
     TXState* state = TXState::Get("Reader", nullptr, false, true);
     TExtSQLQuery query(nullptr, state);
     query.SQL().SetText("SELECT COUNT(*) FROM Items");
-    TRecordingDriver* driver = &TRecordingDriver::Install(*state->SQLConnection());
-    driver->FailNextStatement(DbServerErrors::LockTimeOut, 1222);
-    EXPECT_NE(MessageOf([&] { query.Open(); }).find("Lock request"), std::string::npos);
-    EXPECT_EQ(driver->CountContaining("SET LOCK_TIMEOUT"), 0) << "the connection was kept";
-
-    driver->FailNextStatement("Invalid column name 'x'.", 207);
-    EXPECT_NE(MessageOf([&] { query.Open(); }).find("Invalid column name"), std::string::npos);
-    EXPECT_GT(driver->CountContaining("SET LOCK_TIMEOUT"), 0) << "the state reconnected";
+    TRecordingDriver& driver = TRecordingDriver::Install(*state->SQLConnection());
+    if (c.Lost)
+        driver.KillConnection();
+    else
+        driver.FailNextStatement(c.Message, c.Code);
+    EXPECT_NE(MessageOf([&] { query.Open(); }).find(c.Message), std::string::npos);
+    EXPECT_EQ(driver.CountContaining("SET LOCK_TIMEOUT") > 0, c.Renewed);
     query.Open();
     EXPECT_EQ(query.Fields()[0].AsInteger(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DataComponents, SQLQueryFailedOpen,
+    ::testing::Values(TFailedOpen{"LockTimeOut", DbServerErrors::LockTimeOut, 1222, false, false},
+                      TFailedOpen{"StatementErrorOnALiveConnection", "Invalid column name 'x'.", 207, false,
+                                  false},
+                      TFailedOpen{"LostConnection", DbServerErrors::LostConnection,
+                                  DbServerErrors::LostConnectionCode, true, true}),
+    [](const ::testing::TestParamInfo<TFailedOpen>& Case) { return std::string(Case.param.Name); });
+
+TEST_F(SQLQueryTest, AFailedOpenInsideATransactionKeepsTheTransactionsWork) {
+    TXState* state = TXState::Get("Writer", nullptr, true, true);
+    state->Execute("INSERT INTO Items (Name) VALUES ('kept')");
+    TExtSQLQuery query(nullptr, state);
+    query.SQL().SetText("SELECT COUNT(*) FROM Items");
+    TRecordingDriver::Install(*state->SQLConnection()).FailNextStatement("Invalid column name 'x'.", 207);
+    EXPECT_THROW(query.Open(), Exception);
+    EXPECT_TRUE(state->InTransaction());
+    TXState::Drop(state, true, false);
+    EXPECT_EQ(CountItems(), 1);
+}
+
+// A step that meets the lost connection of a transaction; each reconnects the state.
+struct TLostWork {
+    const char* Name;
+    std::function<void(TXState*)> Step;
+    std::string Raised;
+};
+
+void PrintTo(const TLostWork& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class TransactionLost : public StoredProcTest, public ::testing::WithParamInterface<TLostWork> {};
+
+TEST_P(TransactionLost, TheStepAndTheCommitRaiseAndNothingIsWritten) {
+    const TLostWork& c = GetParam();
+    TXState* state = TXState::Get("Writer", nullptr, true, true);
+    state->Execute("INSERT INTO Items (Name) VALUES ('first')");
+    TRecordingDriver::Install(*state->SQLConnection()).KillConnection();
+    EXPECT_NE(MessageOf([&] { c.Step(state); }).find(c.Raised), std::string::npos);
+    EXPECT_TRUE(state->IsAlive()) << "the state reconnected";
+    state->Execute("INSERT INTO Items (Name) VALUES ('second')");
+    EXPECT_EQ(MessageOf([&] { TXState::Drop(state, true, false); }),
+              "EBrokenConnectionException: TPSQLConnection.StateTransactionEnd: Broken connection (Commit "
+              "failed)The transaction was lost with its connection.");
+    EXPECT_EQ(CountItems(), 1) << "only what ran after the reconnect, outside the transaction";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataComponents, TransactionLost,
+    ::testing::Values(
+        TLostWork{"TableQueryOpen",
+                  [](TXState* AState) {
+                      TExtQuery query(nullptr, AState);
+                      query.SQL().SetText("SELECT Name FROM Items");
+                      query.Open();
+                  },
+                  "EBrokenConnectionException: TExtQuery.SetActive: Broken connection (Command failed)\r"},
+        TLostWork{"SQLQueryOpen",
+                  [](TXState* AState) {
+                      TExtSQLQuery query(nullptr, AState);
+                      query.SQL().SetText("SELECT Name FROM Items");
+                      query.Open();
+                  },
+                  DbServerErrors::LostConnection},
+        TLostWork{"StoredProcedure",
+                  [](TXState* AState) {
+                      TExtStoredProc proc(nullptr, "NextItem", AState, false);
+                      proc.Params().CreateParam(ftInteger, "Last", ptInput).SetAsInteger(1);
+                      proc.Params().CreateParam(ftInteger, "Next", ptOutput);
+                      proc.ExecProc();
+                  },
+                  "Broken connection (Command failed)"},
+        TLostWork{"Reconnect", [](TXState* AState) { AState->Reconnect(); }, "no exception"}),
+    [](const ::testing::TestParamInfo<TLostWork>& Case) { return std::string(Case.param.Name); });
 
 TEST_F(SQLQueryTest, TheDefaultStateIsNeverReconnected) {
     TExtSQLQuery query(nullptr);

@@ -146,6 +146,35 @@ TEST_F(SelectBuilderTest, TheFirstWhereLineStartsTheClauseWithoutValues) {
     EXPECT_EQ(Built(), std::string(kHead) + "WHERE dbo.Customer.Deleted=:Deleted\r\nAND HotelNumber = 2\r\n");
 }
 
+TEST_F(SelectBuilderTest, OnlyALeadingAndOfTheFirstWhereLineBecomesWhere) {
+    struct TCase {
+        const char* Line;
+        const char* Built;
+        std::vector<int> Numbers;
+    };
+    const TCase cases[] = {
+        {"LastName = 'Holland'", "WHERE LastName = 'Holland'", {}},
+        {"  AND LastName = 'Lund'", "  WHERE LastName = 'Lund'", {2}},
+        {"Deleted = 0 AND HotelNumber = 2", "WHERE Deleted = 0 AND HotelNumber = 2", {3}},
+        {"ANDROID IS NULL", "WHERE ANDROID IS NULL", {}},
+    };
+    RunOnDatabase("ALTER TABLE Customer ADD COLUMN ANDROID INTEGER DEFAULT 1");
+    for (const TCase& c : cases) {
+        FQuery->WhereSQL().SetText(c.Line);
+        EXPECT_EQ(Built(), std::string(kHead) + c.Built + "\r\n");
+        EXPECT_EQ(OpenedNumbers(), c.Numbers) << c.Line;
+    }
+}
+
+TEST_F(SelectBuilderTest, AParameterThatOnlyStartsWithTheColumnsNameLeavesItsConditionStanding) {
+    FQuery->SelectSQL().Add("SELECT *, :CustomerNumberLimit AS Ceiling FROM dbo.Customer WITH (NOLOCK) ");
+    Def().SetValues("CustomerNumber", Variant(3));
+    EXPECT_EQ(Built(), "SELECT *, :CustomerNumberLimit AS Ceiling FROM dbo.Customer WITH (NOLOCK) \r\n"
+                       "WHERE dbo.Customer.CustomerNumber=:CustomerNumber\r\n");
+    FQuery->Params().ParamByName("CustomerNumberLimit").SetAsInteger(9);
+    EXPECT_EQ(OpenedNumbers(), std::vector<int>{3});
+}
+
 TEST_F(SelectBuilderTest, SortNumbersGiveTheOrderByUnlessACustomOrderIsSet) {
     Def().Item("LastName").SortNumber = -1;
     Def().Item("HotelNumber").SortNumber = 2;

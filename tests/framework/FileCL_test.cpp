@@ -237,6 +237,32 @@ TEST_F(TFileCLTest, DeleteFolderRemovesItWithItsContent) {
     EXPECT_FALSE(TFileCL::DeleteFolder(Name("gone"), false));
 }
 
+// Restores the current folder however the test ends.
+class TCurrentFolderGuard {
+public:
+    TCurrentFolderGuard() : FPrevious(GetCurrentDir()) {}
+    ~TCurrentFolderGuard() { SetCurrentDir(FPrevious); }
+    TCurrentFolderGuard(const TCurrentFolderGuard&) = delete;
+    TCurrentFolderGuard& operator=(const TCurrentFolderGuard&) = delete;
+
+private:
+    std::string FPrevious;
+};
+
+// Roots are left to FileNames' test: a wrong answer here would delete one. For the same reason
+// the first name wrongly accepted ends the test, before a deleted current folder makes the next
+// name resolve from the root.
+TEST_F(TFileCLTest, DeleteFolderRefusesTheCurrentFolderAndItsParent) {
+    Write("work\\sub\\x.txt", "x");
+    const TCurrentFolderGuard guard;
+    ASSERT_TRUE(SetCurrentDir(Name("work\\sub")));
+    for (const std::string& name : {std::string(), std::string("."), std::string(".\\"), std::string(".."),
+                                    std::string("..\\sub\\.."), Name("work\\sub\\.")}) {
+        ASSERT_FALSE(TFileCL::DeleteFolder(name, false)) << name;
+        ASSERT_EQ(Read("work\\sub\\x.txt"), "x") << name;
+    }
+}
+
 TEST_F(TFileCLTest, TemporaryFileNameKeepsItsTmpFile) {
     const std::string name = TFileCL::GetTmpFileName(".xml", Root());
     EXPECT_EQ(name.rfind(Name("uis"), 0), 0u) << name;
@@ -325,11 +351,9 @@ TEST(TFileCL, ProgramThatCannotStartGivesTheSystemsError) {
     EXPECT_EQ(code, 2u); // file not found on both systems
 }
 
-TEST_F(TFileCLTest, DocumentsWithoutProgramDependOnTheirExtension) {
-    // Nobody opens these: a failed start counts as success for the extensions that always succeed.
-    for (const char* document : {"x.rtf", "x.docx", "x.eml", "x.msg"})
-        EXPECT_TRUE(TFileCL::ExecuteAndWait(Name(document), "", 1, true)) << document;
-    EXPECT_FALSE(TFileCL::ExecuteAndWait(Name("x.zzq"), "", 1, true));
+TEST_F(TFileCLTest, ADocumentNoProgramOpensIsNeverASuccess) {
+    for (const char* document : {"x.rtf", "x.docx", "x.eml", "x.msg", "x.zzq"})
+        EXPECT_FALSE(TFileCL::ExecuteAndWait(Name(document), "", 1, true)) << document;
 }
 
 } // namespace

@@ -27,10 +27,18 @@ protected:
 };
 
 TEST_F(TFileCLProgramTest, ExecuteAndWaitSucceedsOnExitCodeOne) {
-    const std::pair<const char*, bool> cases[] = {{"exit 0", false}, {"exit 1", true}, {"exit 2", false}};
-    for (const auto& [body, expected] : cases) {
-        const std::string program = Script("prog.sh", body);
-        EXPECT_EQ(TFileCL::ExecuteAndWait(program, "document.txt", 0, true), expected) << body;
+    struct TCase {
+        const char* Body;
+        const char* Document;
+        bool Expected;
+    };
+    const TCase cases[] = {{"exit 0", "document.txt", false},
+                           {"exit 1", "document.txt", true},
+                           {"exit 2", "document.txt", false},
+                           {"exit 0", "letter.rtf", true}};
+    for (const TCase& c : cases) {
+        const std::string program = Script("prog.sh", c.Body);
+        EXPECT_EQ(TFileCL::ExecuteAndWait(program, c.Document, 0, true), c.Expected) << c.Body << c.Document;
     }
     // Without waiting the exit code counts as 1.
     EXPECT_TRUE(TFileCL::ExecuteAndWait(Script("late.sh", "exit 0"), "document.txt", 0, false));
@@ -78,6 +86,12 @@ TEST_F(TFileCLProgramTest, DosCommandRunsThroughComspec) {
     EXPECT_TRUE(TFileCL::ExecuteDosCommandAndWait("exit 4", true, code, 0));
     EXPECT_EQ(code, 4u);
     SetEnvironmentValue("COMSPEC", old);
+}
+
+TEST_F(TFileCLTest, FileSizeCountsPast4GiB) {
+    Write("big.bin", "");
+    fs::resize_file(Native("big.bin"), (int64_t{5} << 30) + 3);
+    EXPECT_EQ(TFileCL::FileSize(Name("big.bin")), (int64_t{5} << 30) + 3);
 }
 
 TEST_F(TFileCLTest, WalksDoNotFollowALinkBackToTheirStart) {

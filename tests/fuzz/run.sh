@@ -8,7 +8,7 @@ seconds=${1:-30}
 build=${CORVANE_FUZZ_BUILD:-"$root/build-fuzz"}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON -DCORVANE_WERROR="$CORVANE_WERROR" >/dev/null
 targets="fuzz_datetime fuzz_lists fuzz_record fuzz_settings"
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets

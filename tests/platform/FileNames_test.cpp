@@ -38,6 +38,25 @@ TEST(FileNames, TrailingDelimiters) {
     EXPECT_EQ(ExcludeTrailingPathDelimiter("\\"), "\\");
 }
 
+TEST(FileNames, RootFolders) {
+    const std::pair<const char*, bool> cases[] = {
+        {"\\", true},
+        {"/", true},
+        {"C:\\", true},
+        {"C:", true},
+        {"\\\\srv\\share\\", true},
+        {"\\\\srv\\share", true},
+        {"\\\\srv", true},
+        {"\\\\srv\\share\\x", false},
+        {"C:\\x", false},
+        {"\\tmp", false},
+        {"\\tmp\\", false},
+        {"", false},
+    };
+    for (const auto& [name, root] : cases)
+        EXPECT_EQ(IsRootFolder(name), root) << name;
+}
+
 TEST(FileNames, ExpandedNamesStartAtTheCurrentFolder) {
     const std::string current = IncludeTrailingPathDelimiter(GetCurrentDir());
     EXPECT_EQ(ExpandFileName("x.txt"), current + "x.txt");

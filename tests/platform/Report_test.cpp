@@ -32,22 +32,46 @@ TEST(Report, PagesCarryHeaderAndFooterAndStretchingMemosFlowOn) {
     EXPECT_EQ(pages[2].Lines[pages[2].Lines.size() - 2], "line 149");
 }
 
-TEST(Report, TheDefaultPreviewWritesThePagesToATextFile) {
-    TppReport report(nullptr);
-    report.PrinterSetup.DocumentName = "corvane-report-" + std::to_string(std::random_device{}());
-    report.AddMemo(report.Detail, "Only").Lines.Add("Hej");
-    const TppPreview previous = SetReportPreview(nullptr);
-    report.Print();
-    SetReportPreview(previous);
-    const std::filesystem::path file = NativePath(TempFolder() + report.PrinterSetup.DocumentName + ".txt");
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    EXPECT_EQ(text, "Hej\r\n");
-    std::filesystem::remove(file);
+// A report of one line whose preview files are removed afterwards.
+class DefaultPreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FReport.PrinterSetup.DocumentName = "corvane-report-" + std::to_string(std::random_device{}());
+        FReport.AddMemo(FReport.Detail, "Only").Lines.Add("Hej");
+        FPrevious = SetReportPreview(nullptr);
+    }
+    void TearDown() override {
+        SetReportPreview(FPrevious);
+        for (const char* suffix : {".txt", " (1).txt", " (2).txt"})
+            std::filesystem::remove(File(suffix));
+    }
 
-    report.DeviceType = "Printer";
-    EXPECT_THROW(report.Print(), Exception);
+    std::filesystem::path File(const char* ASuffix) const {
+        return NativePath(TempFolder() + FReport.PrinterSetup.DocumentName + ASuffix);
+    }
+    static std::string Read(const std::filesystem::path& AFile) {
+        std::ifstream in(AFile, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    TppReport FReport{nullptr};
+    TppPreview FPrevious;
+};
+
+TEST_F(DefaultPreview, EachPreviewIsANewTextFileBesideWhatStandsAtItsName) {
+    FReport.Print();
+    EXPECT_EQ(Read(File(".txt")), "Hej\r\n");
+    FReport.Print();
+    EXPECT_EQ(Read(File(" (1).txt")), "Hej\r\n");
+    std::ofstream(File(".txt"), std::ios::binary) << "kept";
+    FReport.Print();
+    EXPECT_EQ(Read(File(".txt")), "kept");
+    EXPECT_EQ(Read(File(" (2).txt")), "Hej\r\n");
+}
+
+TEST_F(DefaultPreview, OnlyTheScreenDeviceExists) {
+    FReport.DeviceType = "Printer";
+    EXPECT_THROW(FReport.Print(), Exception);
 }
 
 } // namespace
