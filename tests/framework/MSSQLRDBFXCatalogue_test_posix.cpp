@@ -91,8 +91,7 @@ TEST_F(SchemaCatalogueTest, SelectsBuildTheServersCatalogueTexts) {
         {[](TMSSQLRDBFX& q) { q.SelectTriggers(); },
          "SELECT DISTINCT sysobjects.name FROM sysobjects WHERE sysobjects.type in ('TR')\r\n"},
         {[](TMSSQLRDBFX& q) { q.SelectConstraintIsDisabled(); },
-         "/*TMSSQLRDBFX.SelectConstraintIsDisabled*/ SELECT OBJECTPROPERTY(object_id(:Name), "
-         "'CnstIsDisabled')\r\n"},
+         "/*TMSSQLRDBFX.SelectConstraintIsDisabled*/ SELECT OBJECTPROPERTY(object_id(:Name), 'CnstIsDisabled')\r\n"},
         {[](TMSSQLRDBFX& q) { q.SelectDefaultConstraint("Guest"); },
          "/*TMSSQLRDBFX.SelectDefaultConstraint*/ SELECT INFORMATION_SCHEMA.COLUMNS.column_default,\r\n"
          "INFORMATION_SCHEMA.COLUMNS.column_name,INFORMATION_SCHEMA.COLUMNS.Table_name,sysobjects.name as "
@@ -248,17 +247,14 @@ TEST_F(SchemaCatalogueTest, AJobIsFoundByItsIdInTheServersLetterCase) {
     EXPECT_TRUE(TMSSQLRDBFX::IsSQLJobRunning("CD-2", state));
     EXPECT_FALSE(TMSSQLRDBFX::IsSQLJobRunning("AB-1", state)) << "4 is idle";
     EXPECT_EQ(FLogger.Lines[2], "TExtStoredProc.IsSQLJobExisting: Compare with SQL jobid: {CD-2}");
-    EXPECT_EQ(FLogger.Lines[3],
-              "TExtStoredProc.IsSQLJobExisting: Match Found SQL jobid: {CD-2} matches {CD-2}");
+    EXPECT_EQ(FLogger.Lines[3], "TExtStoredProc.IsSQLJobExisting: Match Found SQL jobid: {CD-2} matches {CD-2}");
 }
 
 TEST_F(SchemaCatalogueTest, CachedQueriesFollowTheStateOfEachCall) {
-    RegisterServerFunction("object_id", {{"Name", ftString}},
-                           [](const std::vector<Variant>& args) { return args[0]; });
-    RegisterServerFunction("OBJECTPROPERTY", {{"Id", ftString}, {"Property", ftString}},
-                           [](const std::vector<Variant>& args) {
-                               return args[0].AsString() == "FK_Off" ? Variant(1) : Variant::MakeNull();
-                           });
+    RegisterServerFunction("object_id", {{"Name", ftString}}, [](const std::vector<Variant>& args) { return args[0]; });
+    RegisterServerFunction("OBJECTPROPERTY", {{"Id", ftString}, {"Property", ftString}}, [](const std::vector<Variant>& args) {
+        return args[0].AsString() == "FK_Off" ? Variant(1) : Variant::MakeNull();
+    });
     // Connections open after the functions are registered.
     TXState* first = TXState::Get("First", nullptr, false, true);
     TXState* second = TXState::Get("Second", nullptr, false, true);
