@@ -94,7 +94,7 @@ constexpr std::array<TCustomerField, 19> kCustomerFields = {{
     {32, [](const TExportVars& Rec) { return Rec.NameExtra(); }},
     {32, [](const TExportVars& Rec) { return Rec.Address1(); }},
     {32, [](const TExportVars& Rec) { return Rec.Address2(); }},
-    {4, [](const TExportVars& Rec) { return RemoveChar(Rec.PostalCode(), " "); }},
+    {4, [](const TExportVars& Rec) { return RemoveChar(LineText(Rec.PostalCode()), " "); }},
     {32, [](const TExportVars& Rec) { return Rec.City(); }},
     {11, NoText},
     {8, [](const TExportVars& Rec) { return DayText(Rec.InvoiceDate()); }},
@@ -147,7 +147,11 @@ void KeepEarlierRun(const std::string& Dir, const std::string& FileName) {
     const std::string kept = FileName + kReplacedMark + FormatDateTime("hhnnss", Now());
     for (int number = 0; number < kMaxKeptPerSecond; ++number) {
         if (RenameFile(FileName, number == 0 ? kept : kept + "-" + std::to_string(number))) {
-            PurgeKeptFiles(Dir, std::string("*") + kInvoiceFileSuffix + kReplacedMark + "*", kKeptDays);
+            try {
+                PurgeKeptFiles(Dir, std::string("*") + kInvoiceFileSuffix + kReplacedMark + "*", kKeptDays);
+            } catch (const Exception&) {
+                // An old kept file that cannot be deleted now is tried again with the next one kept.
+            }
             return;
         }
     }
