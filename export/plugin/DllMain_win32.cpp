@@ -1,18 +1,20 @@
-// The library's unit start-up and shut-down, run when the host loads and unloads the plug-in.
+// The library's load and unload hooks. At process exit (Reserved not nil) the other threads are
+// gone and the libraries the units would release may be unloaded already: only the invoice files
+// still open are written out and closed. An unload while the process goes on stops the units.
 
-#include "framework/util/UnitController.h"
+#include "export/unit/Ledrix.h"
 
 #include <windows.h>
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE /*Instance*/, DWORD Reason, LPVOID /*Reserved*/) {
-    try {
-        if (Reason == DLL_PROCESS_ATTACH) {
-            UnitSequence().Startup();
-        } else if (Reason == DLL_PROCESS_DETACH) {
-            UnitSequence().Shutdown();
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*Instance*/, DWORD Reason, LPVOID Reserved) {
+    if (Reason == DLL_PROCESS_ATTACH) {
+        Ledrix::LibraryLoaded();
+    } else if (Reason == DLL_PROCESS_DETACH) {
+        if (Reserved != nullptr) {
+            Ledrix::LibraryProcessExit();
+        } else {
+            Ledrix::LibraryUnloading();
         }
-    } catch (...) {
-        // A unit that cannot start or stop must not stop the host.
     }
     return TRUE;
 }

@@ -1,23 +1,28 @@
-// The library's unit start-up and shut-down, run when the host loads and unloads the plug-in.
+// The library's load and unload hooks. Unloading (dlclose) runs the library's destructor hook
+// before its static objects are destroyed, so the unit sequence is stopped there. At process exit
+// with the library still loaded, the static objects are destroyed first and the destructor hook
+// runs last; the exit handler registered at load runs before that, writes out the invoice files
+// still open and leaves the rest to the system.
 
-#include "framework/util/UnitController.h"
+#include "export/unit/Ledrix.h"
+
+#include <cstdlib>
 
 namespace {
 
+void OnProcessExit() {
+    Ledrix::LibraryProcessExit();
+}
+
 __attribute__((constructor)) void OnLoad() {
-    try {
-        UnitSequence().Startup();
-    } catch (...) {
-        // A unit that cannot start must not stop the host; the exports report their own failures.
-    }
+    Ledrix::LibraryLoaded();
+    // A handler registered from a library is bound to it: dlclose runs it after the destructor
+    // hook, when it finds nothing left to do.
+    std::atexit(OnProcessExit);
 }
 
 __attribute__((destructor)) void OnUnload() {
-    try {
-        UnitSequence().Shutdown();
-    } catch (...) {
-        // Nothing is left to report to.
-    }
+    Ledrix::LibraryUnloading();
 }
 
 } // namespace

@@ -10,18 +10,26 @@ namespace Ledrix {
 
 // Creates the export folder when one is given (a failure is not reported).
 void CreateExportDir(const TExportVars& Rec);
-// Creates (or empties) ExportDir\YYYYMMDD Invoice export from Corvane to Ledrix.TXT.
+// Creates ExportDir\YYYYMMDD Invoice export from Corvane to Ledrix.TXT. A file of that name from
+// an earlier run is kept under the name with ".replaced-HHNNSS" added (and "-N" when that is
+// taken); kept files of 361 to 720 days ago are then deleted.
 void OpenInvoiceFile(const TExportVars& Rec);
 // Makes the 41-character line head into Head; False after a logged failure.
 bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, std::string& Head);
-// Writes a line head that MakeCommonData made; False after a logged failure.
-bool WriteCommonDataText(const TExportVars& Rec, const std::string& Head);
-// Makes and writes the line head; False after a logged failure. Nothing of the head is written
-// when it cannot be made.
-bool WriteCommonData(const TExportVars& Rec, const std::string& RecordType);
-// The customer line ("01"): head, fields, CR LF. False when the head failed.
+// Writes one whole line, Head (which MakeCommonData made), Tail and CR LF; False after a logged
+// failure, which is the head's failure since the head goes first.
+bool WriteLine(const TExportVars& Rec, const std::string& Head, const std::string& Tail);
+// The customer line ("01"): head, fields, CR LF, built whole before it is written. False when
+// the head failed; nothing of the line is written when any field cannot be made.
 bool WriteInvoiceCustomerLine(const TExportVars& Rec);
+// Hands the file's buffered lines to the system; raises when they cannot be written.
+void WriteOutInvoiceFile(const TExportVars& Rec);
+// Flushes and closes the file; raises when it fails or when a line of the file was lost before.
 void CloseInvoiceFile(const TExportVars& Rec);
+
+// Text as a field of a line holds it: each control character becomes a blank, so the line keeps
+// its width.
+std::string LineText(const std::string& Text);
 
 // The digits of Text, right-aligned in 10 (the last ten when there are more).
 std::string RightAlignDigits(const std::string& Text);

@@ -2,7 +2,6 @@
 
 #include "export/unit/InvoiceFile.h"
 #include "export/unit/LedrixLog.h"
-#include "export/unit/OpenFiles.h"
 #include "framework/data/DataComponents.h"
 #include "framework/data/HostReferences.h"
 #include "platform/rtl/Exception.h"
@@ -40,7 +39,7 @@ void FreeQuery(std::unique_ptr<TExtQuery>& Query, const std::string& FirstMessag
     Query.reset();
 }
 
-// Writes one line per row; False when a line head failed (the head has logged it): nothing more
+// Writes one whole line per row; False when a line head failed (the head has logged it): nothing
 // of that line is written.
 bool WriteRows(const TExportVars& Rec, TExtQuery& Query) {
     const TField& text = Query.FieldByName("TextOverWrite");
@@ -55,12 +54,9 @@ bool WriteRows(const TExportVars& Rec, TExtQuery& Query) {
         }
         const std::string tail =
             ItemLineTail(counter, text.AsString(), price.AsCurrency(), account.AsInteger());
-        if ((head.empty() && !MakeCommonData(Rec, "03", head)) || !WriteCommonDataText(Rec, head)) {
+        if ((head.empty() && !MakeCommonData(Rec, "03", head)) || !WriteLine(Rec, head, tail)) {
             return false;
         }
-        TTextFile& file = TOpenFiles::Instance().Find(Rec.ExportFile());
-        file.Write(tail);
-        file.Writeln();
         Query.Next();
     }
     return true;
@@ -80,7 +76,7 @@ std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amoun
     std::string tail;
     AppendDigits(tail, LineNumber, 5);
     tail += "    ";
-    tail += LeftAligned(Text, 53);
+    tail += LeftAligned(LineText(Text), 53);
     AppendDigits(tail, hundredths, 10);
     tail += SignChar(Amount);
     if (Account >= 0) {

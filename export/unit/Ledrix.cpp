@@ -8,9 +8,14 @@
 #include "framework/util/UnitController.h"
 #include "platform/rtl/Exception.h"
 
+#include <atomic>
+#include <cfenv>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace Ledrix {
 
@@ -20,10 +25,40 @@ namespace {
 
 constexpr int kShutdownDelay = 125;
 
+// Set once the process exits with the library loaded.
+std::atomic<bool> ProcessExiting{false};
+
+// The exports' lock: the host calls from one thread, but a second one must not corrupt the table
+// of open files or the default state.
+std::mutex& ExportLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Saves the caller's floating-point environment (x87 control and status words and MXCSR) and
+// masks every exception for the export's own work; restores the caller's on every way out.
+class TFloatingPointGuard {
+public:
+    TFloatingPointGuard() { std::feholdexcept(&FHost); }
+    ~TFloatingPointGuard() { std::fesetenv(&FHost); }
+    TFloatingPointGuard(const TFloatingPointGuard&) = delete;
+    TFloatingPointGuard& operator=(const TFloatingPointGuard&) = delete;
+
+private:
+    std::fenv_t FHost{};
+};
+
 // Runs an export's body. An exception becomes a log line of the export's text followed by the
 // exception's message, and the result FailureResult; when even the log line cannot be written,
 // only the result remains.
 template <class TBody> bool Guarded(const char* FailureText, bool FailureResult, TBody Body) noexcept {
+    const TFloatingPointGuard floatingPoint;
+    std::unique_lock<std::mutex> lock;
+    try {
+        lock = std::unique_lock<std::mutex>(ExportLock());
+    } catch (...) {
+        return FailureResult;
+    }
     try {
         try {
             return Body();
@@ -72,7 +107,36 @@ void Finalization() {
     if (InfoLogging) {
         WriteLog("Info : Ledrix Economy Export module Finalization code executed.");
     }
-    Delay(kShutdownDelay);
+    // A plain sleep: on Windows this runs under the loader lock, where no window message may be
+    // processed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShutdownDelay));
+    TOpenFiles::Instance().CloseAll();
+}
+
+void LibraryLoaded() noexcept {
+    const TFloatingPointGuard floatingPoint;
+    try {
+        UnitSequence().Startup();
+    } catch (...) {
+        // A unit that cannot start must not stop the host; the exports report their own failures.
+    }
+}
+
+void LibraryUnloading() noexcept {
+    if (ProcessExiting) {
+        return;
+    }
+    const TFloatingPointGuard floatingPoint;
+    try {
+        UnitSequence().Shutdown();
+    } catch (...) {
+        // Nothing is left to report to.
+    }
+}
+
+void LibraryProcessExit() noexcept {
+    ProcessExiting = true;
+    const TFloatingPointGuard floatingPoint;
     TOpenFiles::Instance().CloseAll();
 }
 
@@ -129,7 +193,12 @@ bool WriteInvoiceHeader(void* /*Record*/) noexcept {
 bool WriteInvoiceLine(void* Record) noexcept {
     return Guarded("Error : Cannot write Ledrix Invoice Line. - ", false, [&] {
         const TExportVars rec = RecordAt(Record);
-        return WriteInvoiceCustomerLine(rec) && WriteInvoiceItemLines(rec);
+        if (!WriteInvoiceCustomerLine(rec)) {
+            return false;
+        }
+        const bool written = WriteInvoiceItemLines(rec);
+        WriteOutInvoiceFile(rec);
+        return written;
     });
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The export unit: the bodies of the host's eighteen exports. Each takes the host's record (or,
 // for the Set...Vars pair, the address of a cell holding the record's address) and never lets an
-// exception out: a failure is written to the daily log and reported by the result.
+// exception out: a failure is written to the daily log and reported by the result. The exports
+// that do any work run one at a time, with the floating-point exceptions masked; the host's
+// floating-point environment is restored before they return. WriteInvoiceLine returns True only
+// when its lines were handed to the system.
 
 #include <cstdint>
 
@@ -12,6 +15,15 @@ extern bool InfoLogging;
 
 void Initialization();
 void Finalization();
+
+// The plug-in's hooks. LibraryLoaded starts the library's unit sequence; LibraryUnloading stops
+// it when the host unloads the library and goes on running. At process exit with the library
+// still loaded, LibraryProcessExit only writes out and closes the invoice files still open: the
+// system reclaims the rest, and the objects the units would stop may be gone already, so nothing
+// else is touched and LibraryUnloading does nothing afterwards.
+void LibraryLoaded() noexcept;
+void LibraryUnloading() noexcept;
+void LibraryProcessExit() noexcept;
 
 bool SetBookKeepingVars(void* RecordCell, std::int32_t Unused) noexcept;
 bool OpenBookKeepingFile(void* Record) noexcept;

@@ -1,5 +1,6 @@
 #include "export/unit/LedrixLog.h"
 
+#include "platform/os/FileSearch.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Process.h"
@@ -33,6 +34,16 @@ void KeepDamagedLog(const std::string& FileName, TDateTime When) {
     }
 }
 
+// A Logs folder would stand in a root folder: "\", "X:" or "X:\" before it, or nothing.
+bool InRootFolder(const std::string& LogDir) {
+    const auto slash = LogDir.find_last_of('\\');
+    std::string parent = slash == std::string::npos ? std::string() : LogDir.substr(0, slash);
+    while (!parent.empty() && parent.back() == '\\') {
+        parent.pop_back();
+    }
+    return parent.empty() || (parent.size() == 2 && parent[1] == ':');
+}
+
 std::string LogLine(TDateTime When, const std::string& Msg) {
     int hour = 0;
     int minute = 0;
@@ -50,7 +61,11 @@ int Length(const std::u32string& S) {
 } // namespace
 
 void WriteLog(const std::string& Msg) {
-    WriteLogFile(GetCurrentDir() + "\\Logs", LogBaseName(ExeFileName()), Msg, kWriteLogKeepDays);
+    const std::string current = GetCurrentDir();
+    if (current.empty()) {
+        RaiseInOutError(3);
+    }
+    WriteLogFile(current + "\\Logs", LogBaseName(ExeFileName()), Msg, kWriteLogKeepDays);
 }
 
 void WriteLogFile(std::string Dir, const std::string& BaseName, const std::string& Msg, int KeepDays) {
@@ -58,6 +73,9 @@ void WriteLogFile(std::string Dir, const std::string& BaseName, const std::strin
         Dir = "\\Logs";
     } else if (Dir.find('\\') == std::string::npos) {
         Dir = GetCurrentDir() + "\\Logs";
+    }
+    if (InRootFolder(Dir)) {
+        RaiseInOutError(3);
     }
     if (!DirExists(Dir)) {
         MakeDirs(Dir);
@@ -96,6 +114,25 @@ void PurgeOldLogs(const std::string& Dir, const std::string& BaseName, int KeepD
             }
         }
     }
+    PurgeKeptFiles(Dir, "*." + BaseName + ".Txt.damaged-*", KeepDays);
+}
+
+void PurgeKeptFiles(const std::string& Dir, const std::string& Mask, int KeepDays) {
+    if (KeepDays <= 0 || KeepDays + 1 > kPurgeHorizonDays) {
+        return;
+    }
+    const TDateTime now = Now();
+    const std::string oldest = DayStamp(now - kPurgeHorizonDays);
+    const std::string newest = DayStamp(now - (KeepDays + 1));
+    for (const TFoundEntry& entry : FindEntries(Dir + "\\" + Mask)) {
+        const std::string day = entry.Name.substr(0, 8);
+        if (entry.IsDirectory || day.size() != 8 || DigitsOnly(day) != day || day < oldest || day > newest) {
+            continue;
+        }
+        if (!DeleteFile(Dir + "\\" + entry.Name)) {
+            RaiseInOutError(5);
+        }
+    }
 }
 
 void Delay(int Milliseconds) {
@@ -121,6 +158,8 @@ std::string RewriteLogMessage(const std::string& Msg) {
     if (colon == std::u32string::npos) {
         return ShowControlChars(Msg);
     }
+    // The character before the colon stands on both sides of the tab ("Error \t : ..."): the
+    // log's readers expect the lines in this form.
     const std::size_t from = colon == 0 ? 0 : colon - 1;
     return ShowControlChars(Utf32ToUtf8(text.substr(0, colon) + U'\t' + text.substr(from)));
 }

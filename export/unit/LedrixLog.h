@@ -10,14 +10,20 @@
 namespace Ledrix {
 
 // Writes Msg to today's log file of the running host executable, in the folder Logs under the
-// current directory, keeping 360 days of old files.
+// current directory, keeping 360 days of old files. Raises EInOutError when the current
+// directory is unknown (it was deleted): the log never goes to the root folder.
 void WriteLog(const std::string& Msg);
 // Appends one line to Dir\YYYYMMDD.BaseName.Txt. When the day's file cannot be appended to,
 // old day files are purged, the unreadable file is kept under a name ending ".damaged-HHNNSS"
-// and the day's file is created anew. Raises EInOutError when the line cannot be written.
+// and the day's file is created anew. Raises EInOutError when the line cannot be written, and
+// when Dir would be a Logs folder in a root folder.
 void WriteLogFile(std::string Dir, const std::string& BaseName, const std::string& Msg, int KeepDays);
-// Deletes the day files of BaseName from KeepDays + 1 to 720 days back.
+// Deletes the day files of BaseName from KeepDays + 1 to 720 days back, and the damaged day files
+// kept of those days.
 void PurgeOldLogs(const std::string& Dir, const std::string& BaseName, int KeepDays);
+// Deletes the files of Dir that match Mask and whose names begin with a day "YYYYMMDD" from
+// KeepDays + 1 to 720 days back; raises EInOutError when one cannot be deleted.
+void PurgeKeptFiles(const std::string& Dir, const std::string& Mask, int KeepDays);
 // Waits Milliseconds while processing the calling thread's window messages.
 void Delay(int Milliseconds);
 

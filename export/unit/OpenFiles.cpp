@@ -1,7 +1,9 @@
 #include "export/unit/OpenFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
 
 namespace Ledrix {
 
@@ -12,31 +14,50 @@ constexpr int kFileNotOpen = 103;
 
 struct TAreaHeader {
     std::uint32_t Tag;
+    std::uint32_t Load;
     std::uint32_t Number;
     std::uint32_t Check;
 };
+static_assert(sizeof(TAreaHeader) <= TExportVars::kExportFileSize);
 
-std::uint32_t CheckOf(std::uint32_t Number) {
-    return ~Number ^ kTag;
+std::uint32_t CheckOf(std::uint32_t Load, std::uint32_t Number) {
+    return ~Number ^ kTag ^ Load;
 }
 
-void WriteHeader(TExportFileArea Area, std::uint32_t Number) {
-    const TAreaHeader header{kTag, Number, CheckOf(Number)};
+void WriteHeader(TExportFileArea Area, std::uint32_t Load, std::uint32_t Number) {
+    const TAreaHeader header{kTag, Load, Number, CheckOf(Load, Number)};
     std::memcpy(Area.data(), &header, sizeof(header));
 }
 
-// The entry number the area names, or 0.
-std::uint32_t ReadNumber(TExportFileArea Area) {
+// The entry number the area names for this load, or 0.
+std::uint32_t ReadNumber(TExportFileArea Area, std::uint32_t Load) {
     TAreaHeader header{};
     std::memcpy(&header, Area.data(), sizeof(header));
-    return header.Tag == kTag && header.Check == CheckOf(header.Number) ? header.Number : 0;
+    return header.Tag == kTag && header.Load == Load && header.Check == CheckOf(Load, header.Number)
+               ? header.Number
+               : 0;
+}
+
+// A value that differs from one load of the library to the next.
+std::uint32_t NewLoadValue() {
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint32_t value = static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
+    try {
+        value ^= std::random_device()();
+    } catch (const std::exception&) {
+        // The clock alone still tells the loads apart.
+    }
+    return value;
 }
 
 } // namespace
 
+TOpenFiles::TOpenFiles() : FLoad(NewLoadValue()) {}
+
 TOpenFiles& TOpenFiles::Instance() {
-    static TOpenFiles instance;
-    return instance;
+    static TOpenFiles* const instance = new TOpenFiles;
+    return *instance;
 }
 
 TTextFile& TOpenFiles::Bind(TExportFileArea Area) {
@@ -53,12 +74,12 @@ TTextFile& TOpenFiles::Bind(TExportFileArea Area) {
     } while (FLastNumber == 0 || FFiles.contains(FLastNumber));
     auto& file = FFiles[FLastNumber];
     file = std::make_unique<TTextFile>();
-    WriteHeader(Area, FLastNumber);
+    WriteHeader(Area, FLoad, FLastNumber);
     return *file;
 }
 
 TTextFile* TOpenFiles::Lookup(TExportFileArea Area) const {
-    const auto entry = FFiles.find(ReadNumber(Area));
+    const auto entry = FFiles.find(ReadNumber(Area, FLoad));
     return entry == FFiles.end() ? nullptr : entry->second.get();
 }
 
@@ -74,7 +95,7 @@ void TOpenFiles::Release(TExportFileArea Area) {
     if (Lookup(Area) == nullptr) {
         return;
     }
-    FFiles.erase(ReadNumber(Area));
+    FFiles.erase(ReadNumber(Area, FLoad));
     std::fill_n(Area.begin(), sizeof(TAreaHeader), std::byte{0});
 }
 

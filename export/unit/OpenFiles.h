@@ -1,7 +1,8 @@
 #pragma once
 // The invoice files open between OpenInvoiceFile and CloseInvoiceFile. The record's ExportFile
-// area holds only a tag and the number of an entry of this table, so an area that is stale,
-// never opened or garbage counts as a file that is not open.
+// area holds only a tag, a value drawn when the table was made and the number of an entry, so an
+// area that is stale, never opened, garbage or left from before the library was loaded again
+// counts as a file that is not open.
 
 #include "export/unit/ExportVars.h"
 #include "platform/rtl/TextFile.h"
@@ -16,9 +17,11 @@ using TExportFileArea = std::span<std::byte, TExportVars::kExportFileSize>;
 
 class TOpenFiles {
 public:
+    // The library's table. It is never destroyed, so the files left open can still be closed at
+    // process exit, after static objects may have been destroyed.
     static TOpenFiles& Instance();
 
-    TOpenFiles() = default;
+    TOpenFiles();
     TOpenFiles(const TOpenFiles&) = delete;
     TOpenFiles& operator=(const TOpenFiles&) = delete;
 
@@ -35,6 +38,7 @@ private:
     TTextFile* Lookup(TExportFileArea Area) const;
 
     std::map<std::uint32_t, std::unique_ptr<TTextFile>> FFiles;
+    std::uint32_t FLoad;
     std::uint32_t FLastNumber = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
-// The embedded driver (POSIX builds only). Params: "Database" is the database file's path.
+// The embedded driver (POSIX builds only). Params: "Database" is the path of an existing database
+// file (a missing one fails, naming it; nothing is created); "ReadOnly=True" opens it read-only.
+// The file's journal mode is left as it is.
 // It takes SQL Server's dialect and rewrites it for the embedded engine (TSqliteDialect).
 // "dbo." prefixes are removed: the engine holds one schema. Dates are stored as
 // "yyyy-mm-dd hh:nn:ss.zzz" texts. The engine's numbers are 64-bit integers or doubles, so money

@@ -13,7 +13,6 @@
 #include "platform/db/DbText.h"
 #include "platform/db/SqliteDialect.h"
 #include "platform/db/SqliteSettings.h"
-#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -518,9 +517,11 @@ void TSqliteConnection::Open(const TStrings& params) {
     const std::string path = params.Values("Database");
     if (path.empty())
         throw TDBXError("Connection failure: no database file given (parameter Database)", 0);
+    // An existing file only: a missing one is an error, never a new empty database.
+    const int access =
+        dbtext::SameText(params.Values("ReadOnly"), "True") ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -533,8 +534,7 @@ void TSqliteConnection::Open(const TStrings& params) {
     sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
-        ApplySqliteConnectionSettings(FDb, SameText(params.Values("ReadOnly"), "True"));
-        Exec("PRAGMA journal_mode = WAL");
+        ApplySqliteConnectionSettings(FDb, access == SQLITE_OPEN_READONLY);
         for (const std::string& view : TSqliteDialect::ServerCatalogueViews(FSpid, path))
             Exec(view);
     } catch (...) {

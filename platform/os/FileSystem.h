@@ -26,7 +26,8 @@ bool DeleteFile(const std::string& path);
 // Fails when the new name exists already.
 bool RenameFile(const std::string& oldName, const std::string& newName);
 
-// A file opened for writing bytes. Each operation returns 0 or an error code.
+// A regular file opened for writing bytes; a name that holds anything else (a folder, a named
+// pipe, a device) fails to open with 5. Each operation returns 0 or an error code.
 class TOSFile {
 public:
     TOSFile() = default;
@@ -38,6 +39,7 @@ public:
     int Create(const std::string& path);
     // Opens an existing file for writing at its end.
     int OpenAppend(const std::string& path);
+    // All of bytes, or nothing: a write that fails leaves the file at the length it had before.
     int Write(std::string_view bytes);
     int Close();
     bool IsOpen() const { return FHandle != kNoHandle; }

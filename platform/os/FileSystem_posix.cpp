@@ -43,14 +43,16 @@ int ErrorCode(int error, const std::string& nativePath) {
     }
 }
 
+// Opens without waiting: a named pipe without a reader fails at once instead of blocking, and
+// one with a reader is refused as any file that is not a regular one.
 int OpenWith(std::intptr_t& handle, const std::string& path, int flags) {
     const std::string native = NativePath(path);
-    const int fd = open(native.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = open(native.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
-        return ErrorCode(errno, native);
+        return errno == ENXIO ? 5 : ErrorCode(errno, native);
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
         close(fd);
         return 5;
     }
@@ -140,13 +142,19 @@ int TOSFile::Write(std::string_view bytes) {
     if (!IsOpen()) {
         return 6; // invalid handle
     }
+    const int fd = static_cast<int>(FHandle);
+    const off_t start = lseek(fd, 0, SEEK_CUR);
     while (!bytes.empty()) {
-        const ssize_t written = write(static_cast<int>(FHandle), bytes.data(), bytes.size());
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return ErrorCode(errno, {});
+            const int error = ErrorCode(errno, {});
+            if (start >= 0 && ftruncate(fd, start) == 0) {
+                lseek(fd, start, SEEK_SET);
+            }
+            return error;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }

@@ -13,6 +13,11 @@ int OpenWith(std::intptr_t& handle, const std::string& path, DWORD disposition) 
     if (file == INVALID_HANDLE_VALUE) {
         return static_cast<int>(GetLastError());
     }
+    // A pipe or device under the name is refused as any file that is not one on a disk.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return ERROR_ACCESS_DENIED;
+    }
     handle = reinterpret_cast<std::intptr_t>(file);
     return 0;
 }
@@ -107,11 +112,17 @@ int TOSFile::Write(std::string_view bytes) {
     if (!IsOpen()) {
         return ERROR_INVALID_HANDLE;
     }
+    LARGE_INTEGER start{};
+    const bool started = SetFilePointerEx(AsHandle(FHandle), LARGE_INTEGER{}, &start, FILE_CURRENT) != 0;
     while (!bytes.empty()) {
         DWORD written = 0;
         const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
         if (!WriteFile(AsHandle(FHandle), bytes.data(), chunk, &written, nullptr)) {
-            return static_cast<int>(GetLastError());
+            const int error = static_cast<int>(GetLastError());
+            if (started && SetFilePointerEx(AsHandle(FHandle), start, nullptr, FILE_BEGIN)) {
+                SetEndOfFile(AsHandle(FHandle));
+            }
+            return error;
         }
         bytes.remove_prefix(written);
     }

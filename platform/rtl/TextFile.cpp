@@ -47,6 +47,7 @@ void TTextFile::Assign(std::string fileName) {
     }
     FFileName = std::move(fileName);
     FBuffer.clear();
+    FError = 0;
     FMode = TMode::Closed;
 }
 
@@ -70,6 +71,7 @@ void TTextFile::Open(bool append) {
         RaiseInOutError(error);
     }
     FBuffer.clear();
+    FError = 0;
     FMode = TMode::Output;
 }
 
@@ -77,23 +79,31 @@ void TTextFile::CheckOutput() const {
     if (!IsOpen()) {
         RaiseInOutError(kFileNotOpen);
     }
+    if (FError != 0) {
+        RaiseInOutError(FError);
+    }
 }
 
-void TTextFile::Write(std::string_view text) {
-    CheckOutput();
+void TTextFile::Append(std::string_view text) {
     if (IsAscii(text)) {
         FBuffer.append(text);
     } else {
         FBuffer += Utf8ToAnsi(text);
     }
-    if (FBuffer.size() >= kBufferSize) {
-        WriteBuffer();
-    }
+}
+
+void TTextFile::Write(std::string_view text) {
+    CheckOutput();
+    Append(text);
 }
 
 void TTextFile::Writeln(std::string_view text) {
-    Write(text);
-    Write("\r\n");
+    CheckOutput();
+    Append(text);
+    Append("\r\n");
+    if (FBuffer.size() >= kBufferSize) {
+        WriteBuffer();
+    }
 }
 
 void TTextFile::Flush() {
@@ -102,17 +112,20 @@ void TTextFile::Flush() {
 }
 
 void TTextFile::WriteBuffer() {
-    const int error = FFile.Write(FBuffer);
+    FError = FFile.Write(FBuffer);
     FBuffer.clear();
-    if (error != 0) {
-        RaiseInOutError(error);
+    if (FError != 0) {
+        RaiseInOutError(FError);
     }
 }
 
 void TTextFile::Close() {
-    CheckOutput();
-    const int writeError = FFile.Write(FBuffer);
+    if (!IsOpen()) {
+        RaiseInOutError(kFileNotOpen);
+    }
+    const int writeError = FError != 0 ? FError : FFile.Write(FBuffer);
     FBuffer.clear();
+    FError = 0;
     const int closeError = FFile.Close();
     FMode = TMode::Closed;
     if (writeError != 0) {

@@ -3,7 +3,9 @@
 // name with Assign, then Rewrite (create or empty) or Append, Write/Writeln through a 4096-byte
 // buffer, Flush, Close. Every failure raises EInOutError with the run-time's message and code,
 // e.g. writing to a file that is not open raises "I/O error 103" (code 103).
-// Lines end with CR LF on every platform.
+// Lines end with CR LF on every platform. The buffer goes out at line ends only, so a file written
+// line by line holds whole lines. A write of the buffer that fails is remembered: every later
+// Write, Writeln, Flush and Close raises it again until the file is opened anew.
 
 #include "platform/os/FileSystem.h"
 
@@ -40,9 +42,11 @@ private:
     void Open(bool append);
     void CheckOutput() const;
     void WriteBuffer();
+    void Append(std::string_view text);
 
     TMode FMode = TMode::Unassigned;
     std::string FFileName;
     std::string FBuffer;
+    int FError = 0;
     TOSFile FFile;
 };

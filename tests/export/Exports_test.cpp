@@ -2,8 +2,10 @@
 
 #include "ExportFixture.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -261,6 +263,38 @@ TEST_F(ExportUnit, ShutDownWritesOutAFileLeftOpen) {
     Ledrix::Finalization();
     EXPECT_EQ(ReadFile("20261216 Invoice export from Corvane to Ledrix.TXT").size(), 516u);
     EXPECT_FALSE(Ledrix::CloseInvoiceFile(record.Data()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Exports, HostThreadsCallingAtOnceEachGetTheirWholeFile) {
+    constexpr std::size_t kThreads = 8;
+    constexpr int kInvoices = 25;
+    std::vector<TRecordBytes> records(kThreads, FRecord);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        records[t].ShortString(Off::ExportDir, Dir() + "\\Export" + std::to_string(t));
+        threads.emplace_back([&record = records[t], &failures] {
+            void* address = record.Data();
+            bool ok = Ledrix::SetInvoiceVars(&address, 0) && Ledrix::OpenInvoiceFile(record.Data());
+            for (int i = 0; i < kInvoices; ++i) {
+                ok = Ledrix::WriteInvoiceLine(record.Data()) && ok;
+            }
+            ok = Ledrix::CloseInvoiceFile(record.Data()) && ok;
+            failures += ok ? 0 : 1;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(ReadFile("Export" + std::to_string(t) + "/20261216 Invoice export from Corvane to Ledrix.TXT").size(),
+                  kInvoices * 516u);
+    }
 }
 
 } // namespace

@@ -232,7 +232,54 @@ INSTANTIATE_TEST_SUITE_P(
                     420, 464, "01" + std::string(10, 'x') + Blanks(3) + std::string(30, 'x')}),
     [](const auto& Info) { return Info.param.Name; });
 
-TEST_F(InvoiceFile, OneCustomerLinePerInvoiceAndAnExistingFileIsEmptied) {
+TEST_F(InvoiceFile, ACustomerLineThatCannotBeMadeWritesNothingOfIt) {
+    void* address = FRecord.Data();
+    ASSERT_TRUE(Ledrix::SetInvoiceVars(&address, 0));
+    ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+    ASSERT_TRUE(Ledrix::WriteInvoiceLine(FRecord.Data()));
+    // The due date falls past the year 9999.
+    FRecord.Double(Off::InvoiceDate, EncodeDate(9999, 12, 20));
+    EXPECT_FALSE(Ledrix::WriteInvoiceLine(FRecord.Data()));
+    FRecord.Double(Off::InvoiceDate, EncodeDate(2026, 12, 15));
+    ASSERT_TRUE(Ledrix::WriteInvoiceLine(FRecord.Data()));
+    ASSERT_TRUE(Ledrix::CloseInvoiceFile(FRecord.Data()));
+    const std::string file = ReadFile(InvoiceFileName());
+    ASSERT_EQ(file.size(), 2 * 516u);
+    EXPECT_EQ(file.substr(0, 516), file.substr(516));
+}
+
+TEST_F(InvoiceFile, ASecondRunOfTheDayKeepsTheFirstRunsFile) {
+    std::filesystem::create_directory("Export");
+    std::ofstream(InvoiceFileName()) << "the first run";
+    const std::string second = ExportOne();
+    const std::string third = ExportOne();
+    EXPECT_EQ(ReadFile(InvoiceFileName().string() + ".replaced-140307"), "the first run");
+    // A run of the same second.
+    EXPECT_EQ(ReadFile(InvoiceFileName().string() + ".replaced-140307-1"), second);
+    EXPECT_EQ(ReadFile(InvoiceFileName()), third);
+    EXPECT_EQ(third.size(), 516u);
+}
+
+TEST_F(InvoiceFile, KeptFilesOf361To720DaysAgoGoWhenAFileIsKept) {
+    std::filesystem::create_directory("Export");
+    const auto kept = [](int Age) {
+        return "Export/" + FormatDateTime("yyyymmdd", Now() - Age) +
+               " Invoice export from Corvane to Ledrix.TXT.replaced-101010";
+    };
+    for (const int age : {360, 361, 720, 721}) {
+        std::ofstream(kept(age)) << "old";
+    }
+    std::ofstream("Export/20251001 Invoice export from Corvane to Ledrix.TXT") << "not a kept file";
+    ExportOne();
+    ExportOne();
+    EXPECT_TRUE(std::filesystem::exists(kept(360)));
+    EXPECT_FALSE(std::filesystem::exists(kept(361)));
+    EXPECT_FALSE(std::filesystem::exists(kept(720)));
+    EXPECT_TRUE(std::filesystem::exists(kept(721)));
+    EXPECT_TRUE(std::filesystem::exists("Export/20251001 Invoice export from Corvane to Ledrix.TXT"));
+}
+
+TEST_F(InvoiceFile, OneCustomerLinePerInvoiceAndAnEarlierFileIsKept) {
     std::filesystem::create_directory("Export");
     std::ofstream(InvoiceFileName()) << "an earlier run";
     void* address = FRecord.Data();

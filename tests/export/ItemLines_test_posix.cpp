@@ -2,6 +2,7 @@
 // or on the library's default state.
 
 #include "ExportFixture.h"
+#include "SqliteFile.h"
 
 #include "export/unit/ItemLines.h"
 #include "export/unit/Ledrix.h"
@@ -13,7 +14,9 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/rtl/Exception.h"
 
+#include <cfenv>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -30,6 +33,7 @@ public:
         std::ofstream settings(Dir / "UserId.Sys", std::ios::binary);
         settings << "[Database]\r\nDriver=sqlite\r\nServerName=(local)\r\nDatabaseName=" << File() << "\r\n";
         settings.close();
+        CreateDatabaseFile(File());
         TSQLConnection connection;
         connection.SetDriverName("sqlite");
         connection.Params().Add("Database=" + File());
@@ -83,6 +87,7 @@ protected:
         TStringList params;
         params.Add("DriverName=sqlite");
         params.Add("HostName=(local)");
+        CreateDatabaseFile(HostDatabase());
         params.Add("Database=" + HostDatabase());
         FState->SetupConnection("Host", params, false, 2000);
         FState->SetConnected(true);
@@ -220,6 +225,7 @@ TEST_F(ItemLines, AnOpenThatRecoveryCannotSaveIsLoggedAndFails) {
     AddRows({{"Morgenmad", 145}});
     TDbFaultInjector::Install(*FState->GetSQLConnection()).KillConnection();
     std::filesystem::rename(HostDatabase(), NativePath(Dir()) + "/Moved.db");
+    CreateDatabaseFile(HostDatabase());
     EXPECT_FALSE(ExportOne());
     EXPECT_TRUE(ItemTails().empty());
     const std::string log = TodaysLog();
@@ -258,6 +264,57 @@ TEST_F(ItemLines, AFailedLineHeadWritesNothingOfTheLineAndTheResultIsFalse) {
     EXPECT_NE(TodaysLog().find(Ledrix::RewriteLogMessage("Error : Cannot write Ledrix common Data. - ")),
               std::string::npos)
         << TodaysLog();
+}
+
+} // namespace
+
+namespace {
+
+// The host's floating-point exceptions unmasked for the length of a test.
+class TUnmaskedExceptions {
+public:
+    static constexpr int kExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+    TUnmaskedExceptions() { feenableexcept(kExceptions); }
+    ~TUnmaskedExceptions() { fedisableexcept(kExceptions); }
+    TUnmaskedExceptions(const TUnmaskedExceptions&) = delete;
+    TUnmaskedExceptions& operator=(const TUnmaskedExceptions&) = delete;
+};
+
+TEST_F(ItemLines, UnmaskedFloatingPointExceptionsOfTheHostGiveFalseAndALogLine) {
+    AddRows({{"Suite", 1e305}});
+    void* address = FRecord.Data();
+    ASSERT_TRUE(Ledrix::SetInvoiceVars(&address, 0));
+    const TUnmaskedExceptions unmasked;
+    ASSERT_TRUE(Ledrix::OpenInvoiceFile(FRecord.Data()));
+    EXPECT_FALSE(Ledrix::WriteInvoiceLine(FRecord.Data()));
+    FRecord.Double(Off::InvoiceDate, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(Ledrix::WriteInvoiceLine(FRecord.Data()));
+    EXPECT_TRUE(Ledrix::CloseInvoiceFile(FRecord.Data()));
+    EXPECT_EQ(fegetexcept(), TUnmaskedExceptions::kExceptions);
+    const std::string log = TodaysLog();
+    EXPECT_NE(log.find("Itemized Line"), std::string::npos) << log;
+    EXPECT_NE(log.find("common Data. - Invalid date"), std::string::npos) << log;
+}
+
+// Texts of the database and the record that no code page holds, or that hold line ends.
+TEST_F(ItemLines, ControlCharactersBecomeBlanksAndEveryLineKeepsItsWidth) {
+    AddRows({{"Two\r\nlines\tand a tab", 1}, {"Smile \xF0\x9F\x98\x80 e\xCC\x81 \x7F end", 2}});
+    FRecord.ShortString(Off::Name1, "Line\r\nbreak");
+    FRecord.ShortString(Off::City, "Tab\there");
+    FRecord.ShortString(Off::HeadCode, "A\tB");
+    EXPECT_TRUE(ExportOne());
+    const std::string file = InvoiceFile();
+    std::vector<std::size_t> widths;
+    for (std::size_t at = 0; at < file.size(); at = file.find("\r\n", at) + 2) {
+        widths.push_back(Utf8ToUtf32(file.substr(at, file.find("\r\n", at) - at)).size());
+    }
+    EXPECT_EQ(widths, (std::vector<std::size_t>{514, 124, 124}));
+    EXPECT_EQ(file.substr(19, 3), "A B");
+    EXPECT_EQ(file.substr(64, 11), "Line  break");
+    const std::vector<std::string> tails = ItemTails();
+    ASSERT_EQ(tails.size(), 2u);
+    EXPECT_EQ(tails[0].substr(9, 20), "Two  lines and a tab");
+    EXPECT_EQ(tails[1].substr(9, 16), "Smile ? e?   end");
 }
 
 } // namespace

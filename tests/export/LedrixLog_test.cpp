@@ -254,3 +254,26 @@ TEST_F(DailyLog, MakeDirsCreatesEveryMissingParent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LogPurge, KeptDamagedDayFilesGoAtTheAgeOfTheDayFiles) {
+    for (const int age : kAges) {
+        std::ofstream(DayFile(age, "Office", ".Txt.damaged-101010")) << "old";
+    }
+    std::ofstream(DayFile(361, "Other", ".Txt.damaged-101010")) << "old";
+    PurgeOldLogs(Dir() + "\\Logs", "Office", 360);
+    EXPECT_TRUE(std::filesystem::exists(DayFile(360, "Office", ".Txt.damaged-101010")));
+    EXPECT_FALSE(std::filesystem::exists(DayFile(361, "Office", ".Txt.damaged-101010")));
+    EXPECT_FALSE(std::filesystem::exists(DayFile(720, "Office", ".Txt.damaged-101010")));
+    EXPECT_TRUE(std::filesystem::exists(DayFile(721, "Office", ".Txt.damaged-101010")));
+    EXPECT_TRUE(std::filesystem::exists(DayFile(361, "Other", ".Txt.damaged-101010")));
+}
+
+TEST_F(DailyLog, NeverALogFolderInARootFolder) {
+    for (const char* dir : {"", "\\Logs", "C:\\Logs"}) {
+        EXPECT_THROW(WriteLogFile(dir, "Office", "msg", 360), EInOutError) << dir;
+    }
+}
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include "framework/data/DataClasses.h"
@@ -8,6 +9,7 @@
 
 TEST(TTableDefLookup, TakesTheResultColumnsTypeAndSize) {
     TTempDir folder;
+    CreateDatabaseFile(folder.Path() / "lookup.db");
     TSQLConnection connection;
     connection.SetDriverName("sqlite");
     connection.Params().SetValues("Database", (folder.Path() / "lookup.db").string());

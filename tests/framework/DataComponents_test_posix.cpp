@@ -1,6 +1,7 @@
 // The table query on a real SQLite database: naming, opening the caller's text, and the
 // recovery of failed opens through the fault-injecting driver wrapper.
 
+#include "SqliteFile.h"
 #include "framework/data/DataComponents.h"
 
 #include "framework/data/DbAdaptDBX.h"
@@ -51,6 +52,7 @@ protected:
         TStringList params;
         params.Add("DriverName=sqlite");
         params.Add("HostName=(local)");
+        CreateDatabaseFile(DatabaseFile());
         params.Add("Database=" + DatabaseFile());
         FState->SetupConnection("Test", params, false, 2000);
         FState->SetConnected(true);
@@ -193,9 +195,10 @@ TEST_F(TDataComponentsTest, AQueryWithoutStateIsNotRecovered) {
 
 TEST_F(TDataComponentsTest, AFailedRepetitionRaisesTheRecoveryError) {
     auto query = ItemQuery();
-    // The reconnect finds the database file gone: a new, empty one has no table Items.
+    // The reconnect finds another database file in its place: an empty one, without table Items.
     FFaults->KillConnection();
     std::filesystem::rename(DatabaseFile(), FDir / "moved.db");
+    CreateDatabaseFile(DatabaseFile());
     try {
         query->Open();
         FAIL() << "the open succeeded";
@@ -216,6 +219,7 @@ TEST_F(TDataComponentsTest, TheRecoveryErrorShowsTheDefinitionsValues) {
     query->TableDef()->SetValues("Id", Variant(2));
     FFaults->KillConnection();
     std::filesystem::rename(DatabaseFile(), FDir / "moved.db");
+    CreateDatabaseFile(DatabaseFile());
     try {
         query->Open();
         FAIL() << "the open succeeded";

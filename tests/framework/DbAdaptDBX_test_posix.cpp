@@ -190,7 +190,8 @@ TEST_F(ConnectionStateTest, ReadOnlyStateCommitsNothing) {
     TXState* state = TXState::GetDefaultState();
     EXPECT_FALSE(state->Writeable());
     state->BeginTrans();
-    Insert(state, "not committed");
+    // Its database is open read-only.
+    EXPECT_NE(MessageOf([&] { Insert(state, "not committed"); }).find("readonly"), std::string::npos);
     EXPECT_EQ(MessageOf([&] { state->Commit(); }), "no exception");
     EXPECT_TRUE(state->InTransaction());
     state->RollBack();

@@ -1,3 +1,4 @@
+#include "SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include "DbStateFixture.h"
@@ -171,6 +172,7 @@ TEST_F(StatePoolTest, FailedConnectLeavesNothingInUse) {
     EXPECT_NE(MessageOf([] { TXState::Get("Fails", nullptr, false, true); }), "no exception");
     EXPECT_EQ(GetStatePool()->Count(), 0);
     std::filesystem::create_directories(FFolder / "missing");
+    CreateDatabaseFile(FFolder / "missing" / "x.db");
     TXState* state = TXState::Get("Fails", nullptr, false, true);
     EXPECT_TRUE(state->GetConnected());
 }

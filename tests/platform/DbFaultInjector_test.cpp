@@ -1,4 +1,5 @@
 #if !defined(_WIN32)
+#include "SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@ protected:
     void SetUp() override {
         FFolder = fs::temp_directory_path() / ("faults_" + std::to_string(std::random_device{}()));
         fs::create_directories(FFolder);
+        CreateDatabaseFile(FFolder / "f.db");
         Connection.SetDriverName("sqlite");
         Connection.Params().SetValues("Database", (FFolder / "f.db").string());
         Connection.Open();

@@ -1,6 +1,7 @@
 // A client dataset fed by a provider over a real SQLite database: its changes go back as
 // parameterised statements that follow the fields' provider flags and the update mode.
 
+#include "SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +23,7 @@ using F = TProviderFlag;
 class ProviderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        CreateDatabaseFile(FFolder.Path() / "hotel.db");
         FConnection.SetDriverName("sqlite");
         FConnection.Params().SetValues("Database", (FFolder.Path() / "hotel.db").string());
         FConnection.Open();

@@ -1,4 +1,5 @@
 #if !defined(_WIN32)
+#include "SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +26,10 @@ protected:
         FFolder = fs::temp_directory_path() / ("dbtest_" + std::to_string(std::random_device{}()));
         fs::create_directories(FFolder);
         FPath = (FFolder / "hotel.db").string();
+        CreateDatabaseFile(FPath);
         Connection = NewConnection();
+        // Readers and a writer at once, as the server lets them.
+        Connection->ExecuteDirect("PRAGMA journal_mode = WAL");
         Connection->ExecuteDirect("CREATE TABLE Customer (CustomerNumber INTEGER PRIMARY KEY, "
                                   "LastName VARCHAR(40) COLLATE NOCASE, Balance MONEY, Born DATETIME, "
                                   "Active BIT, Rate FLOAT)");
@@ -382,6 +386,56 @@ TEST_F(SqliteTest, AWriteAfterAReadAgainstANewerCommitIsADeadlock) {
         EXPECT_EQ(e.ErrorCode, 1205);
     }
     Connection->RollbackFreeAndNil(t);
+}
+
+// The database file is the hotel's: connecting creates nothing and changes nothing of it.
+TEST_F(SqliteTest, AMissingDatabaseFileFailsNamingItAndNothingIsCreated) {
+    const std::string missing = (FFolder / "missing.db").string();
+    TSQLConnection connection;
+    connection.SetDriverName("sqlite");
+    connection.Params().SetValues("Database", missing);
+    try {
+        connection.Open();
+        FAIL() << "opened";
+    } catch (const TDBXError& e) {
+        EXPECT_NE(e.Message().find(missing), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(SqliteTest, TheJournalModeIsLeftAsItWasFound) {
+    const auto journalMode = [this](const std::string& Path) {
+        auto connection = std::make_unique<TSQLConnection>();
+        connection->SetDriverName("sqlite");
+        connection->Params().SetValues("Database", Path);
+        auto q = Query("PRAGMA journal_mode", connection.get());
+        q->Open();
+        return q->Fields()[0].AsString();
+    };
+    const std::string rollback = (FFolder / "rollback.db").string();
+    CreateDatabaseFile(rollback);
+    EXPECT_EQ(journalMode(rollback), "delete");
+    EXPECT_EQ(journalMode(rollback), "delete");
+    EXPECT_EQ(journalMode(FPath), "wal");
+}
+
+TEST_F(SqliteTest, AReadOnlyConnectionReadsAndWritesNothing) {
+    Insert(1, "a");
+    TSQLConnection reader;
+    reader.SetDriverName("sqlite");
+    reader.Params().SetValues("Database", FPath);
+    reader.Params().SetValues("ReadOnly", "True");
+    auto q = Query("SELECT COUNT(*) FROM Customer", &reader);
+    q->Open();
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 1);
+    q->Close();
+    try {
+        reader.ExecuteDirect("INSERT INTO Customer (CustomerNumber) VALUES (2)");
+        FAIL() << "written";
+    } catch (const TDBXError& e) {
+        EXPECT_NE(e.Message().find("readonly"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Count(), 1);
 }
 
 TEST_F(SqliteTest, AStatementItCannotRunFailsNamingIt) {

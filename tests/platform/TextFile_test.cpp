@@ -19,10 +19,12 @@ TEST_F(TextFile, WritesLinesInTheCodePageThroughItsBuffer) {
     file.Flush();
     EXPECT_EQ(ReadFile("out.txt"), "\xC6r\xF8\r\nx");
     file.Write(std::string(5000, 'y'));
-    EXPECT_EQ(ReadFile("out.txt").size(), 5006u);
+    EXPECT_EQ(ReadFile("out.txt").size(), 6u) << "a full buffer waits for the line's end";
+    file.Writeln("z");
+    EXPECT_EQ(ReadFile("out.txt").size(), 5009u);
     file.Write("z");
     file.Close();
-    EXPECT_EQ(ReadFile("out.txt").size(), 5007u);
+    EXPECT_EQ(ReadFile("out.txt").size(), 5010u);
     EXPECT_FALSE(file.IsOpen());
 }
 
