@@ -2,6 +2,8 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <cassert>
+
 namespace Ledrix {
 
 namespace {
@@ -22,19 +24,21 @@ std::string FieldText(std::string_view CodePage) {
 }
 
 void TCodePageLine::Digits(std::uint64_t Value, std::size_t Width) {
-    const std::size_t end = FBytes.size() + Width;
-    FBytes.append(Width, '0');
-    for (std::size_t at = end; at > end - Width && Value > 0; --at, Value /= 10) {
-        FBytes[at - 1] = static_cast<char>('0' + Value % 10);
+    char digits[20];
+    assert(Width <= sizeof digits);
+    for (std::size_t at = Width; at > 0; --at, Value /= 10) {
+        digits[at - 1] = static_cast<char>('0' + Value % 10);
     }
+    FBytes.append(digits, Width);
 }
 
 void TCodePageLine::Text(std::string_view CodePage, std::size_t Width) {
-    const std::size_t taken = CodePage.size() < Width ? CodePage.size() : Width;
-    for (std::size_t i = 0; i < taken; ++i) {
-        FBytes += FieldChar(CodePage[i]);
+    const std::size_t start = FBytes.size();
+    FBytes.append(CodePage.substr(0, Width));
+    for (std::size_t at = start; at < FBytes.size(); ++at) {
+        FBytes[at] = FieldChar(FBytes[at]);
     }
-    FBytes.append(Width - taken, ' ');
+    FBytes.append(start + Width - FBytes.size(), ' ');
 }
 
 void TCodePageLine::Utf8Text(std::string_view Utf8, std::size_t Width) {
@@ -42,9 +46,9 @@ void TCodePageLine::Utf8Text(std::string_view Utf8, std::size_t Width) {
     // converted.
     std::size_t ascii = 0;
     while (ascii < Utf8.size() && ascii < Width && static_cast<unsigned char>(Utf8[ascii]) < 0x80) {
-        FBytes += FieldChar(Utf8[ascii]);
         ++ascii;
     }
+    Text(Utf8.substr(0, ascii), ascii);
     if (ascii < Utf8.size() && ascii < Width) {
         Text(Utf8ToAnsi(Utf8.substr(ascii)), Width - ascii);
     } else {

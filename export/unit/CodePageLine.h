@@ -17,10 +17,11 @@ std::string FieldText(std::string_view CodePage);
 class TCodePageLine {
 public:
     void Clear() { FBytes.clear(); }
+    void Reserve(std::size_t Width) { FBytes.reserve(Width); }
     // Code-page text as it is.
     void Add(std::string_view CodePage) { FBytes.append(CodePage); }
     void Blanks(std::size_t Width) { FBytes.append(Width, ' '); }
-    // Value's last Width digits, with leading zeros.
+    // Value's last Width digits (at most 20), with leading zeros.
     void Digits(std::uint64_t Value, std::size_t Width);
     // Code-page text left-aligned in Width: followed by blanks, cut to Width.
     void Text(std::string_view CodePage, std::size_t Width);

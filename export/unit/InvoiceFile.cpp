@@ -7,16 +7,13 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
 namespace Ledrix {
 
 namespace {
-
-std::string Blanks(int Count) {
-    return FillString(' ', Count);
-}
 
 // 1 January of the year 1 and of the year 10000.
 constexpr TDateTime kFirstDate = -693593.0;
@@ -124,7 +121,11 @@ constexpr std::array<TCustomerField, 19> kCustomerFields = {{
     {156, NoText},
     {2,
      [](const TExportVars& Rec, TCodePageLine& Line, std::size_t Width) {
-         Line.Text(Trim(std::string(Field(Rec, TExportVars::kMarkedValue))).empty() ? "" : "01", Width);
+         // Trimmed, the value is empty when it holds nothing above a blank.
+         const std::string_view marked = Field(Rec, TExportVars::kMarkedValue);
+         const bool blank = std::all_of(marked.begin(), marked.end(),
+                                        [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; });
+         Line.Text(blank ? "" : "01", Width);
      }},
     {10, RecordText<TExportVars::kMarkedValue>},
     {3, NoText},
@@ -200,7 +201,7 @@ bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, TCode
         head.Add("00");
         head.Add("000");
         assert(head.Bytes().size() == kHeadWidth);
-        Head = std::move(head);
+        Head.Add(head.Bytes());
         return true;
     } catch (const Exception& E) {
         WriteLog("Error : Cannot write Ledrix common Data. - " + E.Message());
@@ -220,6 +221,7 @@ bool WriteLine(const TExportVars& Rec, const TCodePageLine& Line) {
 
 bool WriteInvoiceCustomerLine(const TExportVars& Rec) {
     TCodePageLine line;
+    line.Reserve(kCustomerLineWidth);
     if (!MakeCommonData(Rec, "01", line)) {
         return false;
     }
@@ -245,8 +247,11 @@ void CloseInvoiceFile(const TExportVars& Rec) {
 }
 
 std::string RightAlignDigits(const std::string& Text) {
-    // Digits hold no blank to remove or trim.
-    return RightChars(Blanks(12) + DigitsOnly(Text), 10);
+    // Digits hold no blank to remove or trim, and are one byte each.
+    constexpr std::size_t kWidth = 10;
+    const std::string digits = DigitsOnly(Text);
+    return digits.size() >= kWidth ? digits.substr(digits.size() - kWidth)
+                                   : std::string(kWidth - digits.size(), ' ') + digits;
 }
 
 } // namespace Ledrix

@@ -15,7 +15,8 @@ void CreateExportDir(const TExportVars& Rec);
 // an earlier run is kept under the name with ".replaced-HHNNSS" added (and "-N" when that is
 // taken); kept files of 361 to 720 days ago are then deleted.
 void OpenInvoiceFile(const TExportVars& Rec);
-// Makes the 41-character line head into Head, in the code page; False after a logged failure.
+// Adds the 41-character line head to Head, in the code page; False after a logged failure, with
+// nothing added.
 bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, TCodePageLine& Head);
 // Writes one whole line that begins with a head MakeCommonData made, and CR LF; False after a
 // logged failure, which is the head's failure since the head goes first.
