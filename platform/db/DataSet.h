@@ -145,6 +145,7 @@ public:
     TField& operator[](int index) const { return Fields(index); }
     TField* FindField(const std::string& name) const;
     void Add(std::unique_ptr<TField> field) { FItems.push_back(std::move(field)); }
+    void Reserve(int count) { FItems.reserve(static_cast<size_t>(count)); }
     void Clear() { FItems.clear(); }
     std::vector<std::unique_ptr<TField>> TakeAll() { return std::move(FItems); }
 
