@@ -264,7 +264,10 @@ public:
 
     int OptionFast = 0;
     bool ReconnectEnabled = true;
+    // Stored for the callers; the query traces nothing and makes no process diagnostics, so its
+    // Trace is always nil.
     bool TraceEnabled = false;
+    TDbProcess* Trace() const { return nullptr; }
 
 protected:
     // Names the component after its class: "ExtQuery", "ExtQuery1", ... A descendant calls it
@@ -274,7 +277,8 @@ protected:
     std::unique_ptr<IDbDriverCommand> CreateCommand(TSQLConnection& connection) override;
 
     virtual void DoAfterClientCreated(TDataSet* ADataSet);
-    // Without a client the query is the relations' source and they follow its scrolls.
+    // Without a client the query is the relations' source and they follow its scrolls; the
+    // relations are synchronised before the AfterScroll handler runs.
     void DoAfterScroll() override;
     // A related query freed elsewhere leaves its column.
     void Notification(TComponent* AComponent, TOperation operation) override;
@@ -375,14 +379,32 @@ protected:
     TExtQuery* FExtQuery;
 };
 
-// A client dataset owned by a table query (Query), also the class of nested detail datasets.
+// A client dataset owned by a table query (Query), also the class of nested detail datasets: with
+// MasterFX set it opens on the rows of the master client's dataset field named like its query.
 class TDataSetFieldClient : public TClientDataSet {
 public:
     using TClientDataSet::TClientDataSet;
+    ~TDataSetFieldClient() override;
     std::string ClassName() const override { return "TDataSetFieldClient"; }
 
     // The owning query; EInvalidCast when the owner is none.
     TExtQuery* Query() const;
+    // Not owned; forgotten when it is freed.
+    TExtQuery* MasterFX() const { return FMasterFX; }
+    void SetMasterFX(TExtQuery* Value);
+
+    // Opening with MasterFX set (unless the dataset field is being assigned) first makes this the
+    // nested dataset of the master client's dataset field named like Query; raises when Query has
+    // no name or the master client has no such field.
+    void SetActive(bool Value) override;
+    void SetDataSetField(TDataSetField* Value) override;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation operation) override;
+
+private:
+    TExtQuery* FMasterFX = nullptr;
+    bool FSettingDataSetField = false;
 };
 
 // The client dataset of a table query. Every dataset event it goes through is announced on
@@ -401,8 +423,8 @@ public:
     TNotifyEvent OnClientActive;
 
     void SetActive(bool Value) override;
-    // Field definitions, a dataset created empty with them, then every row of ASource (from its
-    // first; its position is restored) appended with its values by position.
+    // Field definitions of ASource's data fields, a dataset created empty with them, then every row
+    // of ASource (from its first; its position is restored) appended with those values by position.
     void Assign(TClientDataSet& ASource);
     // The field definitions of the query's statement (built first when DoCreateSQL), read from the
     // server without rows, the client staying closed; then FieldsCreated is announced.

@@ -374,6 +374,31 @@ TField& TDataSet::AddField(const TFieldDef& def) {
     return FFields[static_cast<int>(index)];
 }
 
+void TField::Adopt(TDataSet* dataSet) {
+    static const TField fresh(nullptr, 0, {}, ftUnknown, 0);
+    FDataSet = dataSet;
+    ProviderFlags = fresh.ProviderFlags;
+    Required = fresh.Required;
+    Currency_ = fresh.Currency_;
+    Precision = fresh.Precision;
+    KeyFields = fresh.KeyFields;
+    LookupDataSet = fresh.LookupDataSet;
+    LookupKeyFields = fresh.LookupKeyFields;
+    LookupResultField = fresh.LookupResultField;
+}
+
+void TDataSet::OfferFields(std::vector<std::unique_ptr<TField>> fields) {
+    if (!FSpareFields.empty())
+        return;
+    for (std::unique_ptr<TField>& field : fields) {
+        if (field->ClassName() == "TField" && field->FieldKind() == TFieldKind::fkData)
+            field->Adopt(this);
+        else
+            field.reset();
+    }
+    FSpareFields = std::move(fields);
+}
+
 void TDataSet::DatabaseError(const std::string& message) const {
     throw EDatabaseError(Name().empty() ? message : Name() + ": " + message);
 }

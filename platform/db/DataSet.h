@@ -55,6 +55,8 @@ struct TFieldDef {
     std::string LookupKeyFields;
     std::string LookupResultField;
     TFieldClass FieldClass;
+    // A dataset field's own fields.
+    std::vector<TFieldDef> ChildDefs;
 };
 
 // A column of a dataset; reads and writes the dataset's current row.
@@ -114,7 +116,11 @@ protected:
     void SetFieldKind(TFieldKind AKind) { FFieldKind = AKind; }
 
 private:
+    friend class TDataSet;
+
     bool HasRow() const;
+    // Binds the field to another dataset with everything a new field of its column starts with.
+    void Adopt(TDataSet* dataSet);
 
     TDataSet* FDataSet;
     int FIndex;
@@ -243,6 +249,12 @@ protected:
     TField& AddField(const TFieldDef& def);
     // True while the fields read a row that is being filtered rather than the current one.
     virtual bool ReadsFilteredRow() const { return false; }
+    // Fields another dataset made for the same result, for AddField to reuse where they match;
+    // taken only when this dataset has no spare fields of its own. Plain data fields are taken,
+    // as a new field of their column starts.
+    void OfferFields(std::vector<std::unique_ptr<TField>> fields);
+    // The fields of the last open, which this dataset no longer needs.
+    std::vector<std::unique_ptr<TField>> TakeSpareFields() { return std::move(FSpareFields); }
     // Makes record `recNo` (from 0; -1 for none) current without scrolling: for descendants whose
     // rows change under the cursor.
     void SetCurrentRecord(int recNo);

@@ -6,6 +6,10 @@
 TCustomSQLDataSet::TCustomSQLDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
 TCustomSQLDataSet::~TCustomSQLDataSet() {
+    // The fields go back with the command, so that the next dataset on the same text finds them
+    // made.
+    if (FSQLConnection != nullptr && FCommand && !Active())
+        FSQLConnection->ReturnCommand({std::move(FCommand), TakeSpareFields()});
     SetSQLConnection(nullptr);
 }
 

@@ -630,6 +630,8 @@ private:
         int length = 30;
         if (type.size() >= 3 && IsPunct(FTokens[type[1]], '(') && FTokens[type[2]].Kind == TTokenKind::Number)
             length = std::stoi(FTokens[type[2]].Text);
+        const bool unlimited =
+            type.size() >= 3 && IsPunct(FTokens[type[1]], '(') && IsWord(FTokens[type[2]], "MAX");
         const bool text = name == "VARCHAR" || name == "NVARCHAR" || name == "CHAR" || name == "NCHAR";
         std::optional<std::string> style;
         if (args.size() == 3) {
@@ -645,6 +647,8 @@ private:
         if (text) {
             if (name == "CHAR" || name == "NCHAR")
                 CannotRun("CONVERT to a fixed-length text", statement);
+            if (unlimited)
+                return std::pair{"CAST(" + Expression(from, to, params) + " AS TEXT)", close};
             return std::pair{"substr(CAST(" + Expression(from, to, params) + " AS TEXT), 1, " +
                                  std::to_string(length) + ")",
                              close};

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "DRIVER={X};SERVER=h;Trusted_Connection=Yes;"}),
     [](const ::testing::TestParamInfo<TConnectionStringCase>& Info) { return std::string(Info.param.Name); });
 
-const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+// SQLite's ODBC driver (Debian's libsqliteodbc) of the build's architecture.
+const char* const SqliteOdbcLibrary = CORVANE_SQLITE_ODBC_LIBRARY;
 
 // The ODBC road on a real database, through SQLite's ODBC driver.
 class OdbcSqliteTest : public ::testing::Test {
