@@ -285,6 +285,23 @@ TEST_F(CustomerFXTest, SelectionsSendTheServersTexts) {
     EXPECT_EQ(TCustomerFX::CustomersByPersonelCount("", false), 8);
 }
 
+TEST_F(CustomerFXTest, TheGeographicsSelectionNeedsTheServersFunction) {
+    TRecordingDriver& sent = RecordDefaultState();
+    TCustomerFX customers(nullptr);
+    customers.SelectWithGeographic();
+    customers.SelectGeographics("4, 5");
+    customers.Properties->SetCustomerNumber(12);
+    const std::string message = MessageOf([&] { customers.Open(); });
+    EXPECT_EQ(sent.CountContaining(
+                  "SELECT DISTINCT Customer.*, dbo.CustomerGeographics(Customer.CustomerNumber) AS "
+                  "CustomerGeographics "
+                  "FROM dbo.Customer WITH (NOLOCK) LEFT OUTER JOIN dbo.CustomerGeographic WITH (NOLOCK) ON "
+                  "Customer.CustomerNumber=CustomerGeographic.CustomerNumber\r\nWHERE GeographicNumber IN "
+                  "(4,5)\r\n"),
+              1);
+    EXPECT_NE(message.find("CustomerGeographics"), std::string::npos) << "the engine has no such function";
+}
+
 TEST_F(CustomerFXTest, FollowUpAndRoomOwnerSelectionsRunOnTheEmbeddedEngine) {
     CreateTables({"CustomerXTABFollowUP", "Rooms"});
     RunOnDatabase(
