@@ -22,7 +22,7 @@ const TUnitRegistration Registration(
     [] {
         CheckTransactionCountSwitch = true;
         IgnoreAllErrorsSwitch = false;
-        RegisterServerProcedure("sp_help_job", EmptyJobList);
+        RegisterServerProcedure("sp_help_job", {}, EmptyJobList);
     },
     [] {
         FreeCachedQueries();

@@ -237,7 +237,7 @@ TEST_F(SchemaCatalogueTest, TheEmbeddedDatabaseHasNoAgentJobsAndNoServerOptions)
 }
 
 TEST_F(SchemaCatalogueTest, AJobIsFoundByItsIdInTheServersLetterCase) {
-    RegisterServerProcedure("sp_help_job", [](TDbProcedureCall& ACall) {
+    RegisterServerProcedure("sp_help_job", {}, [](TDbProcedureCall& ACall) {
         ACall.ResultSet = ACall.Connection.Prepare(
             "SELECT '{AB-1}' AS job_id, 4 AS current_execution_status UNION ALL SELECT '{CD-2}', 1");
     });
@@ -251,8 +251,8 @@ TEST_F(SchemaCatalogueTest, AJobIsFoundByItsIdInTheServersLetterCase) {
 }
 
 TEST_F(SchemaCatalogueTest, CachedQueriesFollowTheStateOfEachCall) {
-    RegisterServerFunction("object_id", 1, [](const std::vector<Variant>& args) { return args[0]; });
-    RegisterServerFunction("OBJECTPROPERTY", 2, [](const std::vector<Variant>& args) {
+    RegisterServerFunction("object_id", {{"Name", ftString}}, [](const std::vector<Variant>& args) { return args[0]; });
+    RegisterServerFunction("OBJECTPROPERTY", {{"Id", ftString}, {"Property", ftString}}, [](const std::vector<Variant>& args) {
         return args[0].AsString() == "FK_Off" ? Variant(1) : Variant::MakeNull();
     });
     // Connections open after the functions are registered.
