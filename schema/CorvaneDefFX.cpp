@@ -7,8 +7,7 @@
 
 namespace {
 std::unique_ptr<TCorvaneDef> CorvaneDefInstance;
-const TUnitRegistration Registration("CorvaneDefFX", TUnitRank::urSchema, 0, CorvaneDefFX::Initialization,
-                                     CorvaneDefFX::Finalization);
+
 } // namespace
 
 void CorvaneDefFX::Initialization() {
@@ -26,4 +25,8 @@ void CorvaneDefFX::Finalization() {
 
 const TCorvaneDef* CorvaneDef() {
     return CorvaneDefInstance.get();
+}
+
+TUnitInfo CorvaneDefFXUnit() {
+    return {"CorvaneDefFX", CorvaneDefFX::Initialization, CorvaneDefFX::Finalization};
 }

@@ -16,3 +16,7 @@ void Finalization();
 
 // The process-wide schema; nullptr before the unit's start-up and after its shut-down.
 const TCorvaneDef* CorvaneDef();
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo CorvaneDefFXUnit();

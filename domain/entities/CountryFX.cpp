@@ -15,9 +15,6 @@ TSharedInstance<TCountryFX> SharedActiveCountriesInstance("TCountryFX", "SharedA
 TSharedInstance<TCountryFX> SharedCountriesByCodeInstance("TCountryFX", "SharedByCode");
 std::unique_ptr<TCountryFX> CurrencyHistoryQuery;
 
-const TUnitRegistration Registration("CountryFX", TUnitRank::urDomain, 0, TCountryFXUnit::Initialization,
-                                     TCountryFXUnit::Finalization);
-
 // Sorts by the named columns in order, through the instance's own definition.
 void SortBy(TCountryFX& ACountries, const std::vector<std::string>& AColumns) {
     int number = 0;
@@ -333,4 +330,8 @@ void TCountryFXUnit::Initialization() {
 
 void TCountryFXUnit::Finalization() {
     CurrencyHistoryQuery.reset();
+}
+
+TUnitInfo CountryFXUnit() {
+    return {"CountryFX", TCountryFXUnit::Initialization, TCountryFXUnit::Finalization};
 }

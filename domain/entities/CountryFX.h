@@ -74,3 +74,7 @@ struct TCountryFXUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo CountryFXUnit();

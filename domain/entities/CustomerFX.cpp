@@ -19,9 +19,6 @@ namespace {
 TSharedInstance<TCustomerFX> SharedHotelsInstance("TCustomerFX", "SharedHotels");
 std::unique_ptr<TCustomerFX> BonusPaymentQuery;
 
-const TUnitRegistration Registration("CustomerFX", TUnitRank::urDomain, 0, TCustomerFXUnit::Initialization,
-                                     TCustomerFXUnit::Finalization);
-
 const TCustomerDef& Customer() {
     return CorvaneDef()->Customer();
 }
@@ -779,4 +776,8 @@ void TCustomerFXUnit::Initialization() {
 void TCustomerFXUnit::Finalization() {
     BonusPaymentQuery.reset();
     UnregisterCustomerServerRoutines();
+}
+
+TUnitInfo CustomerFXUnit() {
+    return {"CustomerFX", TCustomerFXUnit::Initialization, TCustomerFXUnit::Finalization};
 }

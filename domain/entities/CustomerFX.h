@@ -132,3 +132,7 @@ struct TCustomerFXUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo CustomerFXUnit();

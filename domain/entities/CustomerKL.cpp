@@ -193,9 +193,6 @@ const std::array<TColumnSource, CustomerColumnCount> kColumns = {{
     {"MemField_InetPassword", "InetPassword", nullptr, {"CustomerKL.Column38", "InetPassword"}, 80},
 }};
 
-const TUnitRegistration Registration("CustomerKL", TUnitRank::urDomain, 0, TCustomerKLUnit::Initialization,
-                                     TCustomerKLUnit::Finalization);
-
 } // namespace
 
 std::string CustomerText() {
@@ -216,4 +213,8 @@ void TCustomerKLUnit::Finalization() {
     CustomerStatusNames = {};
     CustomerSearchNames = {};
     CustomerColumns = {};
+}
+
+TUnitInfo CustomerKLUnit() {
+    return {"CustomerKL", TCustomerKLUnit::Initialization, TCustomerKLUnit::Finalization};
 }

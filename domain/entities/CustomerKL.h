@@ -28,3 +28,7 @@ struct TCustomerKLUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo CustomerKLUnit();

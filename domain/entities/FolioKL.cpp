@@ -222,9 +222,6 @@ void LoadMessagesAndCaptions() {
         FolioColumns[i].Caption = LoadResString(kColumns[i].Caption);
 }
 
-const TUnitRegistration Registration("FolioKL", TUnitRank::urDomain, 0, TFolioKLUnit::Initialization,
-                                     TFolioKLUnit::Finalization);
-
 } // namespace
 
 void TFolioRAH::Reload() {
@@ -241,4 +238,8 @@ void TFolioKLUnit::Initialization() {
 void TFolioKLUnit::Finalization() {
     FolioMessages = {};
     FolioColumns = {};
+}
+
+TUnitInfo FolioKLUnit() {
+    return {"FolioKL", TFolioKLUnit::Initialization, TFolioKLUnit::Finalization};
 }

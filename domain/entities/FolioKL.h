@@ -28,3 +28,7 @@ struct TFolioKLUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo FolioKLUnit();

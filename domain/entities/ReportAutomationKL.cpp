@@ -79,10 +79,6 @@ void Load(std::array<std::string, N>& ATexts, const std::array<TResourceString, 
         ATexts[i] = LoadResString(AResources[i]);
 }
 
-const TUnitRegistration Registration("ReportAutomationKL", TUnitRank::urDomain, 0,
-                                     TReportAutomationKLUnit::Initialization,
-                                     TReportAutomationKLUnit::Finalization);
-
 } // namespace
 
 void TReportAutomationKLUnit::Initialization() {
@@ -99,4 +95,9 @@ void TReportAutomationKLUnit::Finalization() {
     ReportAutomationFormatNames = {};
     ReportAutomationTriggerNames = {};
     ReportAutomationPeriodNames = {};
+}
+
+TUnitInfo ReportAutomationKLUnit() {
+    return {"ReportAutomationKL", TReportAutomationKLUnit::Initialization,
+            TReportAutomationKLUnit::Finalization};
 }

@@ -15,3 +15,7 @@ struct TReportAutomationKLUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo ReportAutomationKLUnit();

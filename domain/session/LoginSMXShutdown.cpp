@@ -4,9 +4,6 @@
 
 bool LoginSMXShutdown = false;
 
-namespace {
-
-const TUnitRegistration Registration(
-    "LoginSMXShutdown", TUnitRank::urDomain, 0, [] { LoginSMXShutdown = false; }, [] {});
-
-} // namespace
+TUnitInfo LoginSMXShutdownUnit() {
+    return {"LoginSMXShutdown", [] { LoginSMXShutdown = false; }, [] {}};
+}

@@ -3,3 +3,7 @@
 // library sets it.
 
 extern bool LoginSMXShutdown;
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo LoginSMXShutdownUnit();

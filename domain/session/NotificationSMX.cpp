@@ -9,10 +9,6 @@ namespace {
 TNotificationSMX* NotificationSMXInstance = nullptr;
 bool Finalized = true;
 
-const TUnitRegistration Registration("NotificationSMX", TUnitRank::urDomain, 0,
-                                     TNotificationSMXUnit::Initialization,
-                                     TNotificationSMXUnit::Finalization);
-
 } // namespace
 
 int TNotificationSMX::Add(TObject* ASubscriber, TNotificationSet Notifications) {
@@ -76,4 +72,8 @@ void TNotificationSMXUnit::Finalization() {
     Finalized = true;
     delete NotificationSMXInstance;
     NotificationSMXInstance = nullptr;
+}
+
+TUnitInfo NotificationSMXUnit() {
+    return {"NotificationSMX", TNotificationSMXUnit::Initialization, TNotificationSMXUnit::Finalization};
 }

@@ -41,3 +41,7 @@ struct TNotificationSMXUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo NotificationSMXUnit();

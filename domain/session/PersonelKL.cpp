@@ -60,9 +60,6 @@ bool SameAs(const std::optional<std::string>& AConfigured, const std::string& AT
     return AConfigured && AnsiSameText(*AConfigured, AText);
 }
 
-const TUnitRegistration Registration("PersonelKL", TUnitRank::urDomain, 0, TPersonelKLUnit::Initialization,
-                                     TPersonelKLUnit::Finalization);
-
 } // namespace
 
 const std::optional<std::string>& MasterUserName() {
@@ -103,4 +100,8 @@ void TPersonelKLUnit::Finalization() {
     PersonelColumns = {};
     FMasterUserName.reset();
     FMasterPassword.reset();
+}
+
+TUnitInfo PersonelKLUnit() {
+    return {"PersonelKL", TPersonelKLUnit::Initialization, TPersonelKLUnit::Finalization};
 }

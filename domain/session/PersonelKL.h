@@ -44,3 +44,7 @@ struct TPersonelKLUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo PersonelKLUnit();

@@ -103,9 +103,6 @@ void SetComputedDefaults() {
     Setting[hsInterface_ISP_DB_PWD_EncryptorPath].Default = programFiles + "\\FirstSpot\\Dispatcher";
 }
 
-const TUnitRegistration Registration("HotelSetupKL", TUnitRank::urSettingsConstants, 0,
-                                     THotelSetupKLUnit::Initialization, THotelSetupKLUnit::Finalization);
-
 } // namespace
 
 void THotelSetupKLUnit::Initialization() {
@@ -137,4 +134,8 @@ void THotelSetupKLUnit::CompleteSettingTable() {
 void THotelSetupKLUnit::Finalization() {
     Setting = {};
     HouseOwnerFilterNames = {};
+}
+
+TUnitInfo HotelSetupKLUnit() {
+    return {"HotelSetupKL", THotelSetupKLUnit::Initialization, THotelSetupKLUnit::Finalization};
 }

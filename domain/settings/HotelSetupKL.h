@@ -23,3 +23,7 @@ struct THotelSetupKLUnit {
     // the caches, reports every setting present twice and sets the computed defaults.
     static void CompleteSettingTable();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo HotelSetupKLUnit();

@@ -4,6 +4,7 @@
 // runs last; the exit handler registered at load runs before that, writes out the invoice files
 // still open and leaves the rest to the system.
 
+#include "export/plugin/LibraryUnits.h"
 #include "export/unit/Ledrix.h"
 
 #include <cstdlib>
@@ -15,14 +16,14 @@ void OnProcessExit() {
 }
 
 __attribute__((constructor)) void OnLoad() {
-    Ledrix::LibraryLoaded();
+    Ledrix::LibraryLoaded(LibraryUnits());
     // A handler registered from a library is bound to it: dlclose runs it after the destructor
     // hook, when it finds nothing left to do.
     std::atexit(OnProcessExit);
 }
 
 __attribute__((destructor)) void OnUnload() {
-    Ledrix::LibraryUnloading();
+    Ledrix::LibraryUnloading(LibraryUnits());
 }
 
 } // namespace

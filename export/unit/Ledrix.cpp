@@ -93,10 +93,6 @@ TExportVars RecordInCell(void* RecordCell) {
 
 } // namespace
 
-namespace {
-const TUnitRegistration Registration("Ledrix", TUnitRank::urExport, 0, Initialization, Finalization);
-} // namespace
-
 void Initialization() {
     if (InfoLogging) {
         WriteLog("Info : Ledrix Economy Export module Initalization code executed.");
@@ -113,22 +109,22 @@ void Finalization() {
     TOpenFiles::Instance().CloseAll();
 }
 
-void LibraryLoaded() noexcept {
+void LibraryLoaded(TUnitSequence& AUnits) noexcept {
     const TFloatingPointGuard floatingPoint;
     try {
-        UnitSequence().Startup();
+        AUnits.Startup();
     } catch (...) {
         // A unit that cannot start must not stop the host; the exports report their own failures.
     }
 }
 
-void LibraryUnloading() noexcept {
+void LibraryUnloading(TUnitSequence& AUnits) noexcept {
     if (ProcessExiting) {
         return;
     }
     const TFloatingPointGuard floatingPoint;
     try {
-        UnitSequence().Shutdown();
+        AUnits.Shutdown();
     } catch (...) {
         // Nothing is left to report to.
     }
@@ -235,6 +231,10 @@ bool CloseCustomerFile(void* /*Record*/) noexcept {
 
 char16_t GetDecSep(char16_t Ch) noexcept {
     return Ch == u',' ? u'.' : u',';
+}
+
+TUnitInfo LedrixUnit() {
+    return {"Ledrix", Initialization, Finalization};
 }
 
 } // namespace Ledrix

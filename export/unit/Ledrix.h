@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+struct TUnitInfo;
+class TUnitSequence;
+
 namespace Ledrix {
 
 // When True, the unit's start-up and shut-down write an Info line to the daily log.
@@ -15,14 +18,17 @@ extern bool InfoLogging;
 
 void Initialization();
 void Finalization();
+// The unit's start-up and shut-down, for the export layer's unit list.
+TUnitInfo LedrixUnit();
 
-// The plug-in's hooks. LibraryLoaded starts the library's unit sequence; LibraryUnloading stops
-// it when the host unloads the library and goes on running. At process exit with the library
-// still loaded, LibraryProcessExit only writes out and closes the invoice files still open: the
-// system reclaims the rest, and the objects the units would stop may be gone already, so nothing
-// else is touched and LibraryUnloading does nothing afterwards.
-void LibraryLoaded() noexcept;
-void LibraryUnloading() noexcept;
+// The plug-in's hooks. LibraryLoaded starts the library's units (every layer's list, in the
+// layers' order); LibraryUnloading stops them when the host unloads the library and goes on
+// running. At process exit with the library still loaded, LibraryProcessExit only writes out and
+// closes the invoice files still open: the system reclaims the rest, and the objects the units
+// would stop may be gone already, so nothing else is touched and LibraryUnloading does nothing
+// afterwards.
+void LibraryLoaded(TUnitSequence& AUnits) noexcept;
+void LibraryUnloading(TUnitSequence& AUnits) noexcept;
 void LibraryProcessExit() noexcept;
 
 bool SetBookKeepingVars(void* RecordCell, std::int32_t Unused) noexcept;

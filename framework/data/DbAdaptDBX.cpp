@@ -36,9 +36,6 @@ public:
     }
 };
 
-const TUnitRegistration Registration("DbAdaptDBX", TUnitRank::urSqlServerAdapter, 10,
-                                     TUnitController::Initialization, TUnitController::Finalization);
-
 const char* const kDefaultsComment = "/*TPSQLConnection.SetConnectionDefaults*/";
 
 // Names whose values may carry brackets around them.
@@ -320,4 +317,8 @@ int TPSQLConnection::TransactionCount() {
 
 const std::string& VendorLib() {
     return VendorLibName;
+}
+
+TUnitInfo DbAdaptDBXUnit() {
+    return {"DbAdaptDBX", TUnitController::Initialization, TUnitController::Finalization};
 }

@@ -77,3 +77,7 @@ private:
 // The Native Client library chosen at the unit's start-up ("sqlncli" + N + ".dll", the lowest
 // registered release from 10 to 20); empty when none is registered.
 const std::string& VendorLib();
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo DbAdaptDBXUnit();

@@ -17,18 +17,6 @@ void EmptyJobList(TDbProcedureCall& ACall) {
         ACall.Connection.Prepare("SELECT NULL AS job_id, 4 AS current_execution_status WHERE 0");
 }
 
-const TUnitRegistration Registration(
-    "MSSQLRDBFX", TUnitRank::urQueryLayer, 40,
-    [] {
-        CheckTransactionCountSwitch = true;
-        IgnoreAllErrorsSwitch = false;
-        RegisterServerProcedure("sp_help_job", {}, EmptyJobList);
-    },
-    [] {
-        FreeCachedQueries();
-        UnregisterServerRoutine("sp_help_job");
-    });
-
 std::string MessageOf(const std::exception& E) {
     if (const auto* e = dynamic_cast<const Exception*>(&E))
         return e->Message();
@@ -125,4 +113,17 @@ bool RunGuarded(TDialogEvent& ADialogEvent, TXState* AState, const TGuardedCall&
             }
         }
     }
+}
+
+TUnitInfo MSSQLRDBFXUnit() {
+    return {"MSSQLRDBFX",
+            [] {
+                CheckTransactionCountSwitch = true;
+                IgnoreAllErrorsSwitch = false;
+                RegisterServerProcedure("sp_help_job", {}, EmptyJobList);
+            },
+            [] {
+                FreeCachedQueries();
+                UnregisterServerRoutine("sp_help_job");
+            }};
 }

@@ -53,3 +53,7 @@ struct TGuardedCall {
 bool RunGuarded(TDialogEvent& ADialogEvent, TXState* AState, const TGuardedCall& ACall,
                 const std::function<void()>& ABody,
                 const std::function<TConstArray(const std::string& AMessage)>& AErrorValues = nullptr);
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo MSSQLRDBFXUnit();

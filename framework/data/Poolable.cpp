@@ -33,9 +33,6 @@ public:
     }
 };
 
-const TUnitRegistration Registration("Poolable", TUnitRank::urQueryLayer, 10, TUnitController::Initialization,
-                                     TUnitController::Finalization);
-
 std::string InUseFlag(bool AInUse) {
     return AInUse ? "1" : "0";
 }
@@ -318,4 +315,8 @@ TPool* GetPool() {
     if (PoolInstance == nullptr && !PoolFinalized)
         new TPool();
     return PoolInstance;
+}
+
+TUnitInfo PoolableUnit() {
+    return {"Poolable", TUnitController::Initialization, TUnitController::Finalization};
 }

@@ -210,3 +210,7 @@ private:
 
 // The pool, made on first call; nil once the unit has shut down (UnitSequence).
 TPool* GetPool();
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo PoolableUnit();

@@ -23,9 +23,6 @@ public:
     static void Finalization() {}
 };
 
-const TUnitRegistration Registration("FileLog", TUnitRank::urUtility, 10, TUnitController::Initialization,
-                                     TUnitController::Finalization);
-
 // Leaves the method on every way out of a scope.
 class TMethodScope {
 public:
@@ -198,4 +195,8 @@ TFileLogger* FileLoggerInstance() {
 
 void SetFileLoggerInstance(TFileLogger* ALogger) {
     Instance = ALogger;
+}
+
+TUnitInfo FileLogUnit() {
+    return {"FileLog", TUnitController::Initialization, TUnitController::Finalization};
 }

@@ -105,3 +105,7 @@ void SetFileLoggerInstance(TFileLogger* ALogger);
 
 // The text a message holds in place of a pointer or an object value.
 TVarRec LogValueCopy(const TVarRec& AValue);
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo FileLogUnit();

@@ -217,7 +217,6 @@ void TColorCLUnit::Finalization() {
     CaptionHeight = 0;
 }
 
-namespace {
-const TUnitRegistration Registration("ColorCL", TUnitRank::urUtility, 40, TColorCLUnit::Initialization,
-                                     TColorCLUnit::Finalization);
-} // namespace
+TUnitInfo ColorCLUnit() {
+    return {"ColorCL", TColorCLUnit::Initialization, TColorCLUnit::Finalization};
+}

@@ -63,3 +63,7 @@ struct TColorCLUnit {
     // Sets them back to 0.
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo ColorCLUnit();

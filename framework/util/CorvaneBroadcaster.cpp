@@ -22,9 +22,6 @@ public:
     }
 };
 
-const TUnitRegistration Registration("CorvaneBroadcaster", TUnitRank::urUtility, 30,
-                                     TUnitController::Initialization, TUnitController::Finalization);
-
 } // namespace
 
 TCorvaneBroadcaster* GetCorvaneBroadcaster() {
@@ -46,4 +43,8 @@ TCorvaneObserver::TCorvaneObserver() {
 void TCorvaneObserver::AttachToBroadcaster() {
     if (TCorvaneBroadcaster* broadcaster = GetCorvaneBroadcaster())
         broadcaster->Attach(this);
+}
+
+TUnitInfo CorvaneBroadcasterUnit() {
+    return {"CorvaneBroadcaster", TUnitController::Initialization, TUnitController::Finalization};
 }

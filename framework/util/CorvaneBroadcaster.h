@@ -27,3 +27,7 @@ public:
 
     void AttachToBroadcaster();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo CorvaneBroadcasterUnit();

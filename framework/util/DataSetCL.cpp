@@ -20,9 +20,6 @@ public:
     static void Finalization() { FieldExistsSQLCache.reset(); }
 };
 
-const TUnitRegistration Registration("DataSetCL", TUnitRank::urUtility, 50, TUnitController::Initialization,
-                                     TUnitController::Finalization);
-
 constexpr std::array<TResourceString, 4> CaptionResources = {{
     {"DataSetCL.None", "<None>"},
     {"DataSetCL.Empty", "<None>"},
@@ -351,4 +348,8 @@ bool TTDataSet::CopyBlob(const TField& AFromField, TField& AToField) {
     LoadFromBlob(&AFromField, &stream);
     SaveToBlob(&stream, &AToField);
     return true;
+}
+
+TUnitInfo DataSetCLUnit() {
+    return {"DataSetCL", TUnitController::Initialization, TUnitController::Finalization};
 }

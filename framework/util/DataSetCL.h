@@ -109,3 +109,7 @@ public:
 
 // The unit's cache, created when first asked for while the unit has none.
 TTDataSet::TFieldExistsSQLCache& FieldExistsSQLCacheInstance();
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo DataSetCLUnit();

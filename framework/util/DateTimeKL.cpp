@@ -54,7 +54,6 @@ void TDateTimeKLUnit::Finalization() {
     MonthNames = {};
 }
 
-namespace {
-const TUnitRegistration Registration("DateTimeKL", TUnitRank::urUtility, 0, TDateTimeKLUnit::Initialization,
-                                     TDateTimeKLUnit::Finalization);
-} // namespace
+TUnitInfo DateTimeKLUnit() {
+    return {"DateTimeKL", TDateTimeKLUnit::Initialization, TDateTimeKLUnit::Finalization};
+}

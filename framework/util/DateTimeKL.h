@@ -32,3 +32,7 @@ struct TDateTimeKLUnit {
     // Empties the formats and the month names.
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo DateTimeKLUnit();

@@ -377,7 +377,6 @@ void TFileCLUnit::Finalization() {
     CachedExeFileName.clear();
 }
 
-namespace {
-const TUnitRegistration Registration("FileCL", TUnitRank::urUtility, 40, TFileCLUnit::Initialization,
-                                     TFileCLUnit::Finalization);
-} // namespace
+TUnitInfo FileCLUnit() {
+    return {"FileCL", TFileCLUnit::Initialization, TFileCLUnit::Finalization};
+}

@@ -128,3 +128,7 @@ struct TFileCLUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo FileCLUnit();

@@ -71,9 +71,6 @@ public:
     }
 };
 
-const TUnitRegistration Registration("SystemKL", TUnitRank::urUtility, 20, TUnitController::Initialization,
-                                     TUnitController::Finalization);
-
 } // namespace
 
 const std::array<std::string, 5>& DocumentKindNames() {
@@ -98,4 +95,8 @@ TColor LightBackgroundColor() {
 
 TColor LightBackgroundColorFor(int ABitsPerPixel) {
     return ABitsPerPixel <= 8 ? cl3DLight : DefaultLightBackgroundColor;
+}
+
+TUnitInfo SystemKLUnit() {
+    return {"SystemKL", TUnitController::Initialization, TUnitController::Finalization};
 }

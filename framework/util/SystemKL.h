@@ -130,3 +130,7 @@ TColor LightBackgroundColor();
 // The light background for a display of ABitsPerPixel: the system's light three-dimensional
 // colour on a palette display (8 bits or fewer), the built-in colour otherwise.
 TColor LightBackgroundColorFor(int ABitsPerPixel);
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo SystemKLUnit();

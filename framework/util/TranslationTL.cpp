@@ -18,8 +18,6 @@ void Finalization() {
     const std::unique_ptr<TRessourceHandlerList> list = std::move(RessourceHandlerListInstance());
 }
 
-const TUnitRegistration Registration("TranslationTL", TUnitRank::urUtility, 50, Initialization, Finalization);
-
 } // namespace
 
 TRessourceHandlerList& TRessourceHandlerList::Shared() {
@@ -38,4 +36,8 @@ void TRessourceHandlerList::ChangeLanguage() {
 
 void TRessourceHandlerList::Add(std::unique_ptr<TRessourceArrayHandler> AHandler) {
     FHandlers.push_back(std::move(AHandler));
+}
+
+TUnitInfo TranslationTLUnit() {
+    return {"TranslationTL", Initialization, Finalization};
 }

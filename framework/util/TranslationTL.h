@@ -38,3 +38,7 @@ private:
 inline constexpr std::array<const char*, 10> TranslatableRecordKindNames = {
     "Undefined",    "Wares",      "Products",  "Room subtypes", "Halls",
     "Table setups", "Hall types", "Countries", "Currencies",    "Product Group"};
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo TranslationTLUnit();

@@ -1,8 +1,6 @@
 #include "framework/util/UnitController.h"
 
-#include <algorithm>
 #include <exception>
-#include <tuple>
 
 #include "framework/util/SystemTL.h"
 
@@ -29,21 +27,9 @@ void TUnitSequence::Register(TUnitInfo AUnit) {
     FUnits.push_back(Entry{std::move(AUnit)});
 }
 
-std::vector<size_t> TUnitSequence::Ordered() const {
-    std::vector<size_t> result(FUnits.size());
-    for (size_t i = 0; i < result.size(); ++i)
-        result[i] = i;
-    std::sort(result.begin(), result.end(), [this](size_t a, size_t b) {
-        const TUnitInfo& x = FUnits[a].Info;
-        const TUnitInfo& y = FUnits[b].Info;
-        return std::tie(x.Rank, x.Order, x.Name) < std::tie(y.Rank, y.Order, y.Name);
-    });
-    return result;
-}
-
 void TUnitSequence::Startup() {
     std::vector<size_t> startedNow;
-    for (size_t index : Ordered()) {
+    for (size_t index = 0; index < FUnits.size(); ++index) {
         Entry& unit = FUnits[index];
         if (unit.Started)
             continue;
@@ -61,8 +47,8 @@ void TUnitSequence::Startup() {
     }
 }
 
-void TUnitSequence::StopInReverse(const std::vector<size_t>& units, std::string* firstError) {
-    for (auto it = units.rbegin(); it != units.rend(); ++it) {
+void TUnitSequence::StopInReverse(const std::vector<size_t>& AUnits, std::string* AFirstError) {
+    for (auto it = AUnits.rbegin(); it != AUnits.rend(); ++it) {
         Entry& unit = FUnits[*it];
         if (!unit.Started)
             continue;
@@ -71,16 +57,19 @@ void TUnitSequence::StopInReverse(const std::vector<size_t>& units, std::string*
             if (unit.Info.Finalization)
                 unit.Info.Finalization();
         } catch (...) {
-            if (firstError != nullptr && firstError->empty())
-                *firstError = "Finalization of unit " + unit.Info.Name +
-                              " failed: " + MessageOf(std::current_exception());
+            if (AFirstError != nullptr && AFirstError->empty())
+                *AFirstError = "Finalization of unit " + unit.Info.Name +
+                               " failed: " + MessageOf(std::current_exception());
         }
     }
 }
 
 void TUnitSequence::Shutdown() {
+    std::vector<size_t> all(FUnits.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
     std::string firstError;
-    StopInReverse(Ordered(), &firstError);
+    StopInReverse(all, &firstError);
     if (!firstError.empty())
         throw ECorvaneException("TUnitSequence", "Shutdown", firstError);
 }
@@ -95,19 +84,7 @@ bool TUnitSequence::IsStarted(const std::string& AName) const {
 
 std::vector<std::string> TUnitSequence::Names() const {
     std::vector<std::string> result;
-    for (size_t index : Ordered())
-        result.push_back(FUnits[index].Info.Name);
+    for (const Entry& e : FUnits)
+        result.push_back(e.Info.Name);
     return result;
-}
-
-TUnitSequence& UnitSequence() {
-    static TUnitSequence sequence;
-    return sequence;
-}
-
-TUnitRegistration::TUnitRegistration(std::string AName, TUnitRank ARank, int AOrder,
-                                     std::function<void()> AInitialization,
-                                     std::function<void()> AFinalization) {
-    UnitSequence().Register(
-        TUnitInfo{std::move(AName), ARank, AOrder, std::move(AInitialization), std::move(AFinalization)});
 }

@@ -1,31 +1,18 @@
 #pragma once
-// The library's start-up and shut-down sequence. Every unit that owns process-wide objects
-// registers its Initialization and Finalization under the load step it belongs to; Startup()
-// runs them in step order and Shutdown() in reverse. Nothing relies on the order of C++ static
-// constructors: registration only records the unit, the sequence decides the order.
+// The library's start-up and shut-down sequence. Each layer lists its units in start-up order in
+// one file (framework/units, schema/SchemaUnits, domain/units, export/unit/ExportUnits); the
+// plug-in's load hook and the test programs add those lists to a TUnitSequence in the layers'
+// order. Startup() runs the units in the order added, Shutdown() in reverse. Nothing relies on
+// the order of C++ static constructors.
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// The load steps, in the order the library starts them.
-enum class TUnitRank {
-    urUtility,           // utility units (exception, constants, logger, observer, broadcaster, ...)
-    urSqlServerAdapter,  // the SQL Server adapter with its client-library probe
-    urSchema,            // the schema unit, which creates CorvaneDef
-    urQueryLayer,        // the query layer and the pools
-    urSettingsConstants, // the settings constants, which check their table
-    urDomain,            // the remaining domain units
-    urOcr,               // the OCR layout names
-    urExport,            // the export unit, last
-};
-
-// One registered unit. Order sorts units within a rank (lower first); equal ranks and orders
-// fall back to the unit name so that the sequence never depends on registration order.
+// One unit: its name for messages, and its start-up and shut-down code. A unit's header declares
+// a function giving it (FileLogUnit(), ...), which its layer's list adds.
 struct TUnitInfo {
     std::string Name;
-    TUnitRank Rank;
-    int Order;
     std::function<void()> Initialization;
     std::function<void()> Finalization;
 };
@@ -38,7 +25,7 @@ public:
     TUnitSequence(const TUnitSequence&) = delete;
     TUnitSequence& operator=(const TUnitSequence&) = delete;
 
-    // Adds a unit; a name registered twice raises ECorvaneException.
+    // Adds a unit after the ones added so far; a name added twice raises ECorvaneException.
     void Register(TUnitInfo AUnit);
 
     // Starts every unit not yet started, in order. When an Initialization raises, the units this
@@ -57,21 +44,8 @@ private:
         TUnitInfo Info;
         bool Started = false;
     };
-    // Indices into FUnits in start-up order.
-    std::vector<size_t> Ordered() const;
-    void StopInReverse(const std::vector<size_t>& units, std::string* firstError);
+    // Stops the started ones of the given indices into FUnits, last first.
+    void StopInReverse(const std::vector<size_t>& AUnits, std::string* AFirstError);
 
     std::vector<Entry> FUnits;
-};
-
-// The library's own sequence, called by the plug-in's load and unload hooks and by test fixtures.
-TUnitSequence& UnitSequence();
-
-// Registers a unit's controller in UnitSequence() from a namespace-scope object of its unit:
-//   const TUnitRegistration Registration("SystemKL", TUnitRank::urUtility, 20,
-//                                        TUnitController::Initialization, TUnitController::Finalization);
-class TUnitRegistration {
-public:
-    TUnitRegistration(std::string AName, TUnitRank ARank, int AOrder, std::function<void()> AInitialization,
-                      std::function<void()> AFinalization);
 };

@@ -5,14 +5,15 @@
 #include "domain/entities/ReportAutomationKL.h"
 #include "framework/util/UnitController.h"
 #include "platform/rtl/ResourceStrings.h"
+#include "support/TestUnits.h"
 
 namespace {
 
 class ConstantUnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override { UnitSequence().Startup(); }
+    void SetUp() override { TestUnits().Startup(); }
     void TearDown() override {
-        UnitSequence().Shutdown();
+        TestUnits().Shutdown();
         ClearResourceTranslations();
     }
 };

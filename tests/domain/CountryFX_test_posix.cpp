@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestUnits.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +36,8 @@ protected:
 
     // Starts the units and the pool again, as a new session of the process would.
     void RestartUnits() {
-        UnitSequence().Shutdown();
-        UnitSequence().Startup();
+        TestUnits().Shutdown();
+        TestUnits().Startup();
         GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
     }
 };
@@ -96,7 +98,7 @@ TEST_F(CountryFXTest, SharedListsAreOpenOncePerDefaultStateInTheirOrder) {
 
 TEST_F(CountryFXTest, SharedInstancesEndWithThePoolAndAreMadeAnewAfterIt) {
     TCountryFX* first = TCountryFX::Shared();
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
     EXPECT_EQ(MessageOf([] { TCountryFX::Shared(); }).rfind("ECorvaneException: ", 0), 0u);
     RestartUnits();
     TCountryFX* again = TCountryFX::Shared();

@@ -4,6 +4,7 @@
 #include "framework/util/UnitController.h"
 #include "platform/rtl/ResourceStrings.h"
 #include "platform/ui/Dialogs.h"
+#include "support/TestUnits.h"
 
 #include <map>
 #include <vector>
@@ -17,7 +18,7 @@ protected:
             SetShowMessageHandler([this](const std::string& AMessage) { Messages.push_back(AMessage); });
     }
     void TearDown() override {
-        UnitSequence().Shutdown();
+        TestUnits().Shutdown();
         SetShowMessageHandler(FPrevious);
         ClearResourceTranslations();
     }
@@ -29,7 +30,7 @@ private:
 };
 
 TEST_F(HotelSetupKLTest, TheListHoldsEverySettingByKindPageAndHotel) {
-    UnitSequence().Startup();
+    TestUnits().Startup();
     std::map<TSettingKind, int> kinds;
     std::map<TTabPageName, int> pages;
     int perHotel = 0;
@@ -57,7 +58,7 @@ TEST_F(HotelSetupKLTest, TheListHoldsEverySettingByKindPageAndHotel) {
 }
 
 TEST_F(HotelSetupKLTest, TheLoadDerivesKeysClearsCachesAndReportsNothing) {
-    UnitSequence().Startup();
+    TestUnits().Startup();
     for (int i = 0; i < SettingCount; ++i) {
         const TSettingRecord& row = Setting[static_cast<size_t>(i)];
         ASSERT_FALSE(row.SearchKey.empty()) << i;
@@ -74,7 +75,7 @@ TEST_F(HotelSetupKLTest, TheLoadDerivesKeysClearsCachesAndReportsNothing) {
 
 TEST_F(HotelSetupKLTest, ComputedAndTranslatedDefaults) {
     SetResourceTranslation("HotelSetupKL.HeaderGuest", "Gæst");
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_EQ(
         Setting[hsCCITransactionTextSetup].Default,
         "[CardTypeText] [CardNo] [ExpireDate] [ResearchNo] [AuthStatus] [AuthCode] [AccountCreditText]");
@@ -89,7 +90,7 @@ TEST_F(HotelSetupKLTest, ComputedAndTranslatedDefaults) {
 }
 
 TEST_F(HotelSetupKLTest, AStoredKeyEqualToAnEarlierKeyIsReportedOnce) {
-    UnitSequence().Startup();
+    TestUnits().Startup();
     for (int i = 0; i < SettingCount; ++i)
         Setting[static_cast<size_t>(i)].SearchKey = SettingConstants[static_cast<size_t>(i)].SearchKey;
     Setting[SettingCount - 3].SearchKey = " arrdisabling ";

@@ -2,6 +2,7 @@
 
 #include "domain/session/NotificationSMX.h"
 #include "framework/util/UnitController.h"
+#include "support/TestUnits.h"
 
 #include <stdexcept>
 #include <string>
@@ -33,8 +34,8 @@ private:
 
 class NotificationSMXTest : public ::testing::Test {
 protected:
-    void SetUp() override { UnitSequence().Startup(); }
-    void TearDown() override { UnitSequence().Shutdown(); }
+    void SetUp() override { TestUnits().Startup(); }
+    void TearDown() override { TestUnits().Shutdown(); }
 
     std::vector<std::string> Log;
     TSubscriber A{Log, "A"};
@@ -84,9 +85,9 @@ TEST_F(NotificationSMXTest, SubscribingAgainMakesTheNewestAndOthersAreRefused) {
 TEST_F(NotificationSMXTest, TheListLivesFromFirstUseToUnload) {
     EXPECT_FALSE(NotificationSMXFinalized());
     EXPECT_EQ(GetNotificationSMX(), GetNotificationSMX());
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
     EXPECT_TRUE(NotificationSMXFinalized());
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_EQ(GetNotificationSMX()->Count(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/util/UnitController.h"
 #include "platform/os/Environment.h"
 #include "platform/rtl/ResourceStrings.h"
+#include "support/TestUnits.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(LoginInfoClass, SettersKeepThePreviousValueInOld) {
 class PersonelKLTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        UnitSequence().Shutdown();
+        TestUnits().Shutdown();
         ClearResourceTranslations();
         SetEnvironmentValue("CORVANE_MASTER_USERNAME", "");
         SetEnvironmentValue("CORVANE_MASTER_PASSWORD", "");
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(PersonelKLTest, TheGridColumnsTakeTheSchemasNamesAndTheLoadedCaptions) {
     SetResourceTranslation("PersonelKL.FirstName", "Fornavn");
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_EQ(PersonelColumns[0].FieldName, "UserIDCode");
     EXPECT_EQ(PersonelColumns[0].Width, -1);
     EXPECT_EQ(PersonelColumns[1].Caption, "Fornavn");
@@ -60,15 +61,15 @@ TEST_F(PersonelKLTest, TheGridColumnsTakeTheSchemasNamesAndTheLoadedCaptions) {
 }
 
 TEST_F(PersonelKLTest, TheMasterLoginMatchesIgnoringCaseOnlyWhenConfigured) {
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_FALSE(MasterUserName().has_value());
     EXPECT_FALSE(SameAsMasterUserName(""));
     EXPECT_FALSE(SameAsMasterPassword(""));
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
 
     SetEnvironmentValue("CORVANE_MASTER_USERNAME", "Maker");
     SetEnvironmentValue("CORVANE_MASTER_PASSWORD", "Sesam");
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_TRUE(SameAsMasterUserName("MAKER"));
     EXPECT_TRUE(SameAsMasterPassword("sesam"));
     EXPECT_FALSE(SameAsMasterPassword("Sesame"));

@@ -5,6 +5,7 @@
 #include "framework/util/UnitController.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/SystemMetrics.h"
+#include "support/TestUnits.h"
 
 namespace {
 
@@ -108,12 +109,12 @@ TEST(ColorCL, CenterBitmap) {
 
 class ColorCLStarted : public ::testing::Test {
 protected:
-    void SetUp() override { UnitSequence().Startup(); }
-    void TearDown() override { UnitSequence().Shutdown(); }
+    void SetUp() override { TestUnits().Startup(); }
+    void TearDown() override { TestUnits().Shutdown(); }
 };
 
 TEST_F(ColorCLStarted, StartupReadsTheSystemMetrics) {
-    EXPECT_TRUE(UnitSequence().IsStarted("ColorCL"));
+    EXPECT_TRUE(TestUnits().IsStarted("ColorCL"));
     EXPECT_EQ(FrameWidth, GetSystemMetrics(TSystemMetric::smCxFrame));
     EXPECT_EQ(FrameHeight, GetSystemMetrics(TSystemMetric::smCyFrame));
     EXPECT_EQ(CaptionHeight, GetSystemMetrics(TSystemMetric::smCyCaption));

@@ -8,11 +8,12 @@
 #include "framework/util/DateTimeKL.h"
 #include "framework/util/StringCL.h"
 #include "framework/util/UnitController.h"
+#include "support/TestUnits.h"
 
 namespace {
 
 TEST(DateTimeKL, RegistersWithTheUtilityUnits) {
-    const std::vector<std::string> names = UnitSequence().Names();
+    const std::vector<std::string> names = TestUnits().Names();
     EXPECT_NE(std::find(names.begin(), names.end(), "DateTimeKL"), names.end());
 }
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "framework/util/UnitController.h"
+#include "support/TestUnits.h"
 
 namespace {
 
 class BroadcasterTest : public ::testing::Test {
 protected:
-    void SetUp() override { UnitSequence().Startup(); }
-    void TearDown() override { UnitSequence().Shutdown(); }
+    void SetUp() override { TestUnits().Startup(); }
+    void TearDown() override { TestUnits().Shutdown(); }
 };
 
 TEST_F(BroadcasterTest, DeliversConnectionStateMessagesToItsObservers) {
@@ -37,7 +38,7 @@ TEST_F(BroadcasterTest, DeliversConnectionStateMessagesToItsObservers) {
 
 TEST_F(BroadcasterTest, IsGoneAfterItsUnitShutsDown) {
     TCorvaneObserver observer;
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
 
     EXPECT_EQ(observer.Subject(), nullptr);
     EXPECT_EQ(GetCorvaneBroadcaster(), nullptr);
@@ -45,7 +46,7 @@ TEST_F(BroadcasterTest, IsGoneAfterItsUnitShutsDown) {
     TCorvaneObserver afterwards;
     EXPECT_EQ(afterwards.Subject(), nullptr);
 
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_NE(GetCorvaneBroadcaster(), nullptr);
 }
 

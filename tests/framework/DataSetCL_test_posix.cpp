@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestUnits.h"
+
 #include "framework/data/DataComponents.h"
 #include "framework/util/DataSetCL.h"
 #include "tests/framework/DbStateFixture.h"
@@ -62,8 +64,8 @@ TEST_F(DataSetCLDatabase, AFailedAnswerIsNotCached) {
 
 TEST_F(DataSetCLDatabase, TheCacheLivesFromStartUpToShutDown) {
     EXPECT_TRUE(TTDataSet::CheckIfFieldExistsSQL("CustomerNumber", "Customer"));
-    UnitSequence().Shutdown();
-    UnitSequence().Startup();
+    TestUnits().Shutdown();
+    TestUnits().Startup();
     EXPECT_EQ(FieldExistsSQLCacheInstance().Check("CustomerNumber", "Customer"), TTDataSet::fessNotInCache);
 }
 

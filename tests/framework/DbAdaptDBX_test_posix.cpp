@@ -7,6 +7,7 @@
 #include "framework/util/UnitController.h"
 #include "platform/db/DbErrors.h"
 #include "platform/os/Registry.h"
+#include "support/TestUnits.h"
 
 namespace {
 
@@ -273,17 +274,17 @@ TEST(NativeClientProbe, LowestRegisteredReleaseWins) {
     std::filesystem::create_directories(folder);
     const std::string oldFolder = RegistryFolder();
     SetRegistryFolder(folder);
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_EQ(VendorLib(), "");
     {
         TRegistry registry(rkLocalMachine);
         ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client 11.0", true));
         ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Microsoft\\Microsoft SQL Server Native Client 10.0", true));
     }
-    UnitSequence().Shutdown();
-    UnitSequence().Startup();
+    TestUnits().Shutdown();
+    TestUnits().Startup();
     EXPECT_EQ(VendorLib(), "sqlncli10.dll");
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
     EXPECT_EQ(VendorLib(), "");
     SetRegistryFolder(oldFolder);
     std::filesystem::remove_all(folder);

@@ -23,6 +23,7 @@
 #include "platform/db/DbFaultInjector.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "support/TestUnits.h"
 
 // A fault injector that also keeps every text sent to the database.
 class TRecordingDriver : public TDbFaultInjector {
@@ -69,7 +70,7 @@ protected:
         FSettings = (FFolder / "UserId.Sys").string();
         WriteSettings("[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" + FDatabase +
                       "\nUserName=sa\nPassWord=pw\n[Export]\nFolder=C:\\Export\n");
-        UnitSequence().Startup();
+        TestUnits().Startup();
         ASSERT_NE(GetStatePool(), nullptr);
         GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
         FAllowReconnect =
@@ -81,7 +82,7 @@ protected:
 
     void TearDown() override {
         FAllowReconnect.reset();
-        UnitSequence().Shutdown();
+        TestUnits().Shutdown();
         ResetClock();
         std::filesystem::remove_all(FFolder);
     }

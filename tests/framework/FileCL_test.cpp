@@ -13,6 +13,7 @@
 #include "platform/os/Process.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/rtl/Exception.h"
+#include "support/TestUnits.h"
 
 namespace fs = std::filesystem;
 
@@ -325,7 +326,7 @@ TEST_F(TFileCLTest, TempPathIsCachedUntilTheUnitRestarts) {
 }
 
 TEST(TFileCL, RegistersWithTheUtilityUnits) {
-    const std::vector<std::string> names = UnitSequence().Names();
+    const std::vector<std::string> names = TestUnits().Names();
     EXPECT_NE(std::find(names.begin(), names.end(), "FileCL"), names.end());
 }
 

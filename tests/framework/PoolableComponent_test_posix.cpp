@@ -119,7 +119,7 @@ TEST_F(PoolableComponentTest, ThePoolFreesItsComponentsAtShutdown) {
         bool& Freed;
     };
     Pool().Put("Watched", new TWatched(GetPool(), state, freed), true);
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
     EXPECT_TRUE(freed);
 }
 

@@ -29,8 +29,8 @@ protected:
 
 TEST_F(StatePoolTest, LoggedSettingsCarryNoPassword) {
     TTextLogger logger;
-    UnitSequence().Shutdown();
-    UnitSequence().Startup();
+    TestUnits().Shutdown();
+    TestUnits().Startup();
     SetFileLoggerInstance(&logger);
     GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
     TXState* state = TXState::Get("Logged", nullptr, true, true);
@@ -166,8 +166,8 @@ TEST_F(StatePoolTest, GetWithTransactionRollsBackALeftOverOne) {
 TEST_F(StatePoolTest, FailedConnectLeavesNothingInUse) {
     WriteSettings("[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" +
                   (FFolder / "missing" / "x.db").string() + "\n");
-    UnitSequence().Shutdown();
-    UnitSequence().Startup();
+    TestUnits().Shutdown();
+    TestUnits().Startup();
     GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
     EXPECT_NE(MessageOf([] { TXState::Get("Fails", nullptr, false, true); }), "no exception");
     EXPECT_EQ(GetStatePool()->Count(), 0);
@@ -237,7 +237,7 @@ TEST_F(StatePoolTest, PoolDestructionIsAnnounced) {
     });
     TStateCollection* pool = GetStatePool();
     TXState::GetDefaultState();
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
     EXPECT_EQ(seen, pool);
     EXPECT_EQ(GetStatePool(), nullptr);
     EXPECT_EQ(TXState::GetDefaultState(), nullptr);

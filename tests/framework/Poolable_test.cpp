@@ -10,6 +10,7 @@
 #include "framework/data/Poolable.h"
 #include "framework/util/SystemTL.h"
 #include "framework/util/UnitController.h"
+#include "support/TestUnits.h"
 
 namespace {
 
@@ -80,17 +81,17 @@ TEST(PoolMetaFactory, RangeAndSingletonRules) {
 }
 
 TEST(Pool, IsASingletonThatEndsWithItsUnit) {
-    UnitSequence().Startup();
+    TestUnits().Startup();
     TPool* pool = GetPool();
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(GetPool(), pool);
     EXPECT_EQ(MessageOf([] { TPool second; }),
               "Exception: TPool implementation is singleton. Only one instance permited.");
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
     EXPECT_EQ(GetPool(), nullptr);
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_NE(GetPool(), nullptr);
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
 }
 
 TEST(PoolableCollection, SharedSingletonIsOneItemForEveryone) {
@@ -191,7 +192,7 @@ public:
 };
 
 TEST(Pool, ReturnReachesTheCollectionThatHoldsTheItem) {
-    UnitSequence().Startup();
+    TestUnits().Startup();
     TPool* pool = GetPool();
     auto* counting = pool->GetCollection<TCountingCollection>();
     auto* other = pool->GetCollection<TOtherCollection>();
@@ -202,7 +203,7 @@ TEST(Pool, ReturnReachesTheCollectionThatHoldsTheItem) {
     pool->Return(item);
     EXPECT_FALSE(item->PoolMeta()->InUse());
     EXPECT_TRUE(untouched->PoolMeta()->InUse()) << "an item of the same name elsewhere stays in use";
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
 }
 
 TEST(PoolableCollection, PutIsLeftToDescendants) {

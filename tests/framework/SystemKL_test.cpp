@@ -5,6 +5,7 @@
 #include "framework/util/UnitController.h"
 #include "framework/util/Win32CL.h"
 #include "platform/rtl/ResourceStrings.h"
+#include "support/TestUnits.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ TEST(SystemKL, LightBackgroundDependsOnThePalette) {
 
 TEST(SystemKL, StartupLoadsTheInstallationsTexts) {
     SetResourceTranslation("SystemKL.Yes", "Ja");
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_EQ(NoYesTexts()[false], "No");
     EXPECT_EQ(NoYesTexts()[true], "Ja");
     EXPECT_EQ(DocumentKindShortNames()[4], "Tr");
     EXPECT_EQ(PaymentOwnerNames()[3], "Folio");
     EXPECT_EQ(LightBackgroundColor(), LightBackgroundColorFor(TWin32CL::GetColorDepth()));
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
     ClearResourceTranslations();
     EXPECT_EQ(NoYesTexts()[true], "");
 }

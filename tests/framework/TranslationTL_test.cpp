@@ -2,6 +2,7 @@
 
 #include "framework/util/TranslationTL.h"
 #include "framework/util/UnitController.h"
+#include "support/TestUnits.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ private:
 };
 
 TEST(TranslationTL, ChangeLanguageReloadsEveryHandlerInRegistrationOrder) {
-    UnitSequence().Startup();
+    TestUnits().Startup();
     std::vector<std::string> calls;
     TRessourceHandlerList::ChangeLanguage();
     EXPECT_TRUE(calls.empty());
@@ -25,11 +26,11 @@ TEST(TranslationTL, ChangeLanguageReloadsEveryHandlerInRegistrationOrder) {
     TRessourceHandlerList::Shared().Add(std::make_unique<TRecordingHandler>(calls, "Customer"));
     TRessourceHandlerList::ChangeLanguage();
     EXPECT_EQ(calls, (std::vector<std::string>{"Folio", "Customer"}));
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
 
-    UnitSequence().Startup();
+    TestUnits().Startup();
     EXPECT_EQ(TRessourceHandlerList::Shared().Count(), 0) << "unload freed the handlers";
-    UnitSequence().Shutdown();
+    TestUnits().Shutdown();
 }
 
 TEST(TranslationTL, TheRecordKindsAreNamed) {

@@ -1,4 +1,5 @@
 #include "framework/util/UnitController.h"
+#include "support/TestUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/log/FileLog.h"
-#include "framework/util/CorvaneBroadcaster.h"
 #include "framework/util/SystemTL.h"
 
 namespace {
 
 class UnitSequenceTest : public ::testing::Test {
 protected:
-    void Add(const std::string& name, TUnitRank rank, int order, bool failInit = false,
-             bool failDone = false) {
-        Sequence.Register(TUnitInfo{name, rank, order,
+    void Add(const std::string& name, bool failInit = false, bool failDone = false) {
+        Sequence.Register(TUnitInfo{name,
                                     [this, name, failInit] {
                                         if (failInit)
                                             throw Exception("disk on fire");
@@ -33,25 +31,21 @@ protected:
     std::vector<std::string> Log;
 };
 
-TEST_F(UnitSequenceTest, StartsByRankAndOrderAndStopsInReverse) {
-    // Registered out of order on purpose: the sequence, not registration, decides.
-    Add("Export", TUnitRank::urExport, 0);
-    Add("Schema", TUnitRank::urSchema, 0);
-    Add("Broadcaster", TUnitRank::urUtility, 30);
-    Add("Domain", TUnitRank::urDomain, 0);
-    Add("FileLog", TUnitRank::urUtility, 10);
+TEST_F(UnitSequenceTest, StartsInTheOrderAddedAndStopsInReverse) {
+    Add("FileLog");
+    Add("Schema");
+    Add("Export");
 
     Sequence.Startup();
     Sequence.Shutdown();
 
-    const std::vector<std::string> expected = {"+FileLog",     "+Broadcaster", "+Schema", "+Domain",
-                                               "+Export",      "-Export",      "-Domain", "-Schema",
-                                               "-Broadcaster", "-FileLog"};
-    EXPECT_EQ(Log, expected);
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"+FileLog", "+Schema", "+Export", "-Export", "-Schema", "-FileLog"}));
+    EXPECT_EQ(Sequence.Names(), (std::vector<std::string>{"FileLog", "Schema", "Export"}));
 }
 
 TEST_F(UnitSequenceTest, StartupAndShutdownAreIdempotent) {
-    Add("A", TUnitRank::urUtility, 0);
+    Add("A");
     Sequence.Startup();
     Sequence.Startup();
     EXPECT_TRUE(Sequence.IsStarted("A"));
@@ -66,10 +60,10 @@ TEST_F(UnitSequenceTest, StartupAndShutdownAreIdempotent) {
 }
 
 TEST_F(UnitSequenceTest, FailingInitializationStopsStartupAndUndoesStartedUnits) {
-    Add("A", TUnitRank::urUtility, 0);
-    Add("B", TUnitRank::urSchema, 0);
-    Add("Bad", TUnitRank::urQueryLayer, 0, /*failInit=*/true);
-    Add("Later", TUnitRank::urExport, 0);
+    Add("A");
+    Add("B");
+    Add("Bad", /*failInit=*/true);
+    Add("Later");
 
     try {
         Sequence.Startup();
@@ -83,9 +77,9 @@ TEST_F(UnitSequenceTest, FailingInitializationStopsStartupAndUndoesStartedUnits)
 }
 
 TEST_F(UnitSequenceTest, ShutdownStopsEveryUnitAndReportsTheFirstFailure) {
-    Add("A", TUnitRank::urUtility, 0);
-    Add("B", TUnitRank::urSchema, 0, false, /*failDone=*/true);
-    Add("C", TUnitRank::urExport, 0, false, /*failDone=*/true);
+    Add("A");
+    Add("B", false, /*failDone=*/true);
+    Add("C", false, /*failDone=*/true);
     Sequence.Startup();
 
     try {
@@ -98,17 +92,16 @@ TEST_F(UnitSequenceTest, ShutdownStopsEveryUnitAndReportsTheFirstFailure) {
 }
 
 TEST_F(UnitSequenceTest, RefusesADuplicateName) {
-    Add("A", TUnitRank::urUtility, 0);
-    EXPECT_THROW(Add("A", TUnitRank::urDomain, 0), ECorvaneException);
+    Add("A");
+    EXPECT_THROW(Add("A"), ECorvaneException);
 }
 
-TEST(UnitSequence, RegistersTheFrameworkUtilityUnits) {
-    // Units register from their own files; using a unit links it in.
-    static_cast<void>(FileLoggerInstance());
-    static_cast<void>(CorvaneBroadcasterAvailable());
-    const std::vector<std::string> names = UnitSequence().Names();
-    for (const char* unit : {"FileLog", "SystemKL", "CorvaneBroadcaster"})
-        EXPECT_NE(std::find(names.begin(), names.end(), unit), names.end()) << unit;
+TEST(UnitSequence, TheFrameworkListStartsTheUtilityUnitsBeforeTheQueryLayer) {
+    const std::vector<std::string> names = TestUnits().Names();
+    const auto at = [&names](const char* unit) { return std::find(names.begin(), names.end(), unit); };
+    for (const char* unit : {"FileLog", "SystemKL", "CorvaneBroadcaster", "DbAdaptDBX", "Poolable"})
+        EXPECT_NE(at(unit), names.end()) << unit;
+    EXPECT_LT(at("DbAdaptDBX"), at("Poolable"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "framework/data/BaseX.h"
 #include "framework/data/Poolable.h"
 #include "framework/data/PoolableState.h"
+#include "framework/units/FrameworkUnits.h"
 #include "framework/util/UnitController.h"
 
 namespace {
@@ -77,7 +78,10 @@ int main(int argc, char** argv) {
     std::ofstream(settings) << "[Database]\nDriver=sqlite\nServerName=(local)\nDatabaseName=" << database
                             << "\n";
 
-    UnitSequence().Startup();
+    TUnitSequence units;
+    AddFrameworkUtilityUnits(units);
+    AddFrameworkQueryUnits(units);
+    units.Startup();
     GetStatePool()->Init(TPoolType::ptNormal, settings, "");
     const char* const select = "SELECT Id, Name FROM Items WHERE Kind = :Kind";
 
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
     sqlite3_finalize(statement);
     sqlite3_close(db);
 
-    UnitSequence().Shutdown();
+    units.Shutdown();
     std::filesystem::remove_all(folder);
 
     std::printf("iterations                         %d (rows per query: %d)\n", iterations, kRows / kKinds);

@@ -1,0 +1,24 @@
+#include "domain/units/DomainUnits.h"
+
+#include "domain/entities/CountryFX.h"
+#include "domain/entities/CustomerFX.h"
+#include "domain/entities/CustomerKL.h"
+#include "domain/entities/FolioKL.h"
+#include "domain/entities/ReportAutomationKL.h"
+#include "domain/session/LoginSMXShutdown.h"
+#include "domain/session/NotificationSMX.h"
+#include "domain/session/PersonelKL.h"
+#include "domain/settings/HotelSetupKL.h"
+#include "framework/util/UnitController.h"
+
+void AddDomainUnits(TUnitSequence& AUnits) {
+    AUnits.Register(HotelSetupKLUnit());
+    AUnits.Register(CountryFXUnit());
+    AUnits.Register(CustomerFXUnit());
+    AUnits.Register(CustomerKLUnit());
+    AUnits.Register(FolioKLUnit());
+    AUnits.Register(LoginSMXShutdownUnit());
+    AUnits.Register(NotificationSMXUnit());
+    AUnits.Register(PersonelKLUnit());
+    AUnits.Register(ReportAutomationKLUnit());
+}

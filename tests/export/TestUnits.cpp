@@ -1,0 +1,7 @@
+#include "support/TestUnits.h"
+
+#include "export/plugin/LibraryUnits.h"
+
+TUnitSequence& TestUnits() {
+    return LibraryUnits();
+}
