@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kShortStringCapacity = 255;
 
 // The host's wide string: its character count stands in the four bytes before the first character.
-std::string HostWideString(const char16_t* First) {
+[[maybe_unused]] std::string HostWideString(const char16_t* First) {
     std::int32_t count = 0;
     std::memcpy(&count, reinterpret_cast<const std::byte*>(First) - sizeof(count), sizeof(count));
     return count <= 0 ? std::string()
@@ -36,9 +36,13 @@ std::string TExportVars::HeadAccount() const {
 }
 
 std::string TExportVars::ShortString(std::size_t Offset) const {
+    return AnsiToUtf8(CodePageString(Offset));
+}
+
+std::string_view TExportVars::CodePageString(std::size_t Offset) const {
     const std::size_t length = std::to_integer<std::size_t>(FRecord[Offset]);
     const auto* first = reinterpret_cast<const char*>(FRecord + Offset + 1);
-    return AnsiToUtf8(std::string_view(first, length < kShortStringCapacity ? length : kShortStringCapacity));
+    return {first, length < kShortStringCapacity ? length : kShortStringCapacity};
 }
 
 void TExportVars::SetShortString(std::size_t Offset, const std::string& Value) {

@@ -1,5 +1,7 @@
 #include "platform/db/DataSet.h"
 
+#include <typeinfo>
+
 #include "platform/db/DbText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
@@ -336,6 +338,8 @@ void TDataSet::Post() {
 
 void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int size) {
     const auto index = static_cast<size_t>(FFields.Count());
+    if (index == 0)
+        FFields.Reserve(static_cast<int>(FSpareFields.size()));
     if (index < FSpareFields.size()) {
         std::unique_ptr<TField>& spare = FSpareFields[index];
         if (spare && spare->FieldName() == fieldName && spare->DataType() == dataType &&
@@ -372,6 +376,30 @@ TField& TDataSet::AddField(const TFieldDef& def) {
     FFields.Add(def.FieldClass ? def.FieldClass(this, static_cast<int>(index), def)
                                : std::make_unique<TField>(this, static_cast<int>(index), def));
     return FFields[static_cast<int>(index)];
+}
+
+void TField::Adopt(TDataSet* dataSet) {
+    static const TField fresh(nullptr, 0, {}, ftUnknown, 0);
+    FDataSet = dataSet;
+    ProviderFlags = fresh.ProviderFlags;
+    Required = fresh.Required;
+    Currency_ = fresh.Currency_;
+    Precision = fresh.Precision;
+    LookupDataSet = fresh.LookupDataSet;
+    for (std::string* text : {&KeyFields, &LookupKeyFields, &LookupResultField})
+        text->clear();
+}
+
+void TDataSet::OfferFields(std::vector<std::unique_ptr<TField>> fields) {
+    if (!FSpareFields.empty())
+        return;
+    for (std::unique_ptr<TField>& field : fields) {
+        if (field && typeid(*field) == typeid(TField) && field->FieldKind() == TFieldKind::fkData)
+            field->Adopt(this);
+        else
+            field.reset();
+    }
+    FSpareFields = std::move(fields);
 }
 
 void TDataSet::DatabaseError(const std::string& message) const {

@@ -48,13 +48,15 @@ struct TFieldDef {
     bool Currency_ = false;
     int Precision = -1;
     // Lookup fields: the value of LookupResultField in the row of LookupDataSet whose
-    // LookupKeyFields equal this row's KeyFields (";"-separated, paired in order). LookupDataSet
-    // must outlive the dataset's being open.
+    // LookupKeyFields equal this row's KeyFields (";"-separated, paired in order); Null while a key
+    // is Null or LookupDataSet is closed. LookupDataSet must outlive the dataset's being open.
     std::string KeyFields;
     TDataSet* LookupDataSet = nullptr;
     std::string LookupKeyFields;
     std::string LookupResultField;
     TFieldClass FieldClass;
+    // A dataset field's own fields.
+    std::vector<TFieldDef> ChildDefs;
 };
 
 // A column of a dataset; reads and writes the dataset's current row.
@@ -114,7 +116,11 @@ protected:
     void SetFieldKind(TFieldKind AKind) { FFieldKind = AKind; }
 
 private:
+    friend class TDataSet;
+
     bool HasRow() const;
+    // Binds the field to another dataset with everything a new field of its column starts with.
+    void Adopt(TDataSet* dataSet);
 
     TDataSet* FDataSet;
     int FIndex;
@@ -139,6 +145,7 @@ public:
     TField& operator[](int index) const { return Fields(index); }
     TField* FindField(const std::string& name) const;
     void Add(std::unique_ptr<TField> field) { FItems.push_back(std::move(field)); }
+    void Reserve(int count) { FItems.reserve(static_cast<size_t>(count)); }
     void Clear() { FItems.clear(); }
     std::vector<std::unique_ptr<TField>> TakeAll() { return std::move(FItems); }
 
@@ -243,6 +250,12 @@ protected:
     TField& AddField(const TFieldDef& def);
     // True while the fields read a row that is being filtered rather than the current one.
     virtual bool ReadsFilteredRow() const { return false; }
+    // Fields another dataset made for the same result, for AddField to reuse where they match;
+    // taken only when this dataset has no spare fields of its own. Plain data fields are taken,
+    // as a new field of their column starts.
+    void OfferFields(std::vector<std::unique_ptr<TField>> fields);
+    // The fields of the last open, which this dataset no longer needs.
+    std::vector<std::unique_ptr<TField>> TakeSpareFields() { return std::move(FSpareFields); }
     // Makes record `recNo` (from 0; -1 for none) current without scrolling: for descendants whose
     // rows change under the cursor.
     void SetCurrentRecord(int recNo);

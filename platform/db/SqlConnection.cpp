@@ -17,6 +17,7 @@ void TSQLConnection::SetDriverName(const std::string& value) {
         return;
     Close();
     FIdleCommands.clear();
+    FParsedTexts.clear();
     FDriver.reset();
     FDriverName = value;
 }
@@ -62,6 +63,7 @@ void TSQLConnection::DoDisconnect() {
     for (TCustomSQLDataSet* dataSet : FDataSets)
         dataSet->ConnectionClosing();
     FIdleCommands.clear();
+    FParsedTexts.clear();
     FTransaction = nullptr;
     try {
         FDriver->Close();
@@ -91,10 +93,10 @@ int TSQLConnection::Execute(const std::string& SQL, const TParams* Params) {
     if (Params == nullptr)
         return ExecuteDirect(SQL);
     CheckConnected();
-    const TParsedSQL parsed = ParseSQLParams(SQL);
-    std::unique_ptr<IDbDriverCommand> command = AcquireCommand(parsed.Text);
-    for (size_t i = 0; i < parsed.ParamNames.size(); ++i) {
-        const TParam& param = Params->ParamByName(parsed.ParamNames[i]);
+    const std::shared_ptr<const TParsedSQL> parsed = ParsedSQL(SQL);
+    std::unique_ptr<IDbDriverCommand> command = AcquireCommand(parsed->Text);
+    for (size_t i = 0; i < parsed->ParamNames.size(); ++i) {
+        const TParam& param = Params->ParamByName(parsed->ParamNames[i]);
         command->BindParam(static_cast<int>(i), param.Value(), param.DataType());
     }
     command->Execute();
@@ -138,22 +140,35 @@ bool TSQLConnection::InTransaction() const {
     return Connected() && FDriver->InTransaction();
 }
 
-std::unique_ptr<IDbDriverCommand> TSQLConnection::AcquireCommand(const std::string& driverSQL) {
+TPreparedCommand TSQLConnection::TakeCommand(const std::string& driverSQL) {
     CheckConnected();
     auto it = FIdleCommands.find(driverSQL);
     if (it != FIdleCommands.end()) {
-        std::unique_ptr<IDbDriverCommand> command = std::move(it->second);
+        TPreparedCommand prepared = std::move(it->second);
         FIdleCommands.erase(it);
-        return command;
+        return prepared;
     }
-    return FDriver->Prepare(driverSQL);
+    return {FDriver->Prepare(driverSQL), {}};
 }
 
-void TSQLConnection::ReleaseCommand(std::unique_ptr<IDbDriverCommand> command) {
-    if (!command || !Connected())
+void TSQLConnection::ReturnCommand(TPreparedCommand prepared) {
+    if (!prepared.Command || !Connected())
         return;
-    std::string key = command->SQL();
-    FIdleCommands.emplace(std::move(key), std::move(command));
+    std::string key = prepared.Command->SQL();
+    FIdleCommands.emplace(std::move(key), std::move(prepared));
+}
+
+std::shared_ptr<const TParsedSQL> TSQLConnection::ParsedSQL(const std::string& SQL) {
+    // Texts made anew for every call (values written into them) would grow the cache without end.
+    constexpr std::size_t kMaxParsedTexts = 1024;
+    auto it = FParsedTexts.find(SQL);
+    if (it != FParsedTexts.end())
+        return it->second;
+    if (FParsedTexts.size() >= kMaxParsedTexts)
+        FParsedTexts.clear();
+    auto parsed = std::make_shared<const TParsedSQL>(ParseSQLParams(SQL));
+    FParsedTexts.emplace(SQL, parsed);
+    return parsed;
 }
 
 void TSQLConnection::RegisterDataSet(TCustomSQLDataSet* dataSet) {

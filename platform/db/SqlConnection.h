@@ -1,8 +1,9 @@
 #pragma once
 // TSQLConnection: a connection to one database through the driver its DriverName names
 // ("sqlite" or "odbc"), with Params as name=value lines. It runs texts directly, hands prepared
-// commands to its datasets (one cache of idle commands per text) and holds at most one
-// transaction. Datasets bound to it are told when it closes or goes away.
+// commands to its datasets (one cache of idle commands per text, each with the fields the last
+// dataset read it through, and one of parsed texts) and holds at most one transaction. Datasets
+// bound to it are told when it closes or goes away; closing empties both caches.
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/DataSet.h"
 #include "platform/db/DbDriver.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/Classes.h"
@@ -29,6 +31,13 @@ public:
 private:
     TSQLConnection* FConnection;
     TDBXIsolation FIsolation;
+};
+
+// A prepared command with the fields a dataset last read its result through (none when the
+// command is new or was last used without a dataset).
+struct TPreparedCommand {
+    std::unique_ptr<IDbDriverCommand> Command;
+    std::vector<std::unique_ptr<TField>> Fields;
 };
 
 class TSQLConnection : public TComponent {
@@ -86,8 +95,17 @@ public:
 
     // For datasets: a prepared command for a driver text, from the idle cache when one is there,
     // and its return once the dataset is done with it.
-    std::unique_ptr<IDbDriverCommand> AcquireCommand(const std::string& driverSQL);
-    void ReleaseCommand(std::unique_ptr<IDbDriverCommand> command);
+    std::unique_ptr<IDbDriverCommand> AcquireCommand(const std::string& driverSQL) {
+        return TakeCommand(driverSQL).Command;
+    }
+    void ReleaseCommand(std::unique_ptr<IDbDriverCommand> command) {
+        ReturnCommand({std::move(command), {}});
+    }
+    // The same with the fields that go with the command.
+    TPreparedCommand TakeCommand(const std::string& driverSQL);
+    void ReturnCommand(TPreparedCommand prepared);
+    // The parse of a text with ":Name" parameters, made once per text.
+    std::shared_ptr<const TParsedSQL> ParsedSQL(const std::string& SQL);
     void RegisterDataSet(TCustomSQLDataSet* dataSet);
     void UnregisterDataSet(TCustomSQLDataSet* dataSet);
 
@@ -103,6 +121,7 @@ private:
     TStringList FParams;
     std::unique_ptr<IDbDriverConnection> FDriver;
     std::vector<TCustomSQLDataSet*> FDataSets;
-    std::unordered_multimap<std::string, std::unique_ptr<IDbDriverCommand>> FIdleCommands;
+    std::unordered_multimap<std::string, TPreparedCommand> FIdleCommands;
+    std::unordered_map<std::string, std::shared_ptr<const TParsedSQL>> FParsedTexts;
     TDBXTransaction* FTransaction = nullptr;
 };

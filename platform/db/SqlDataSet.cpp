@@ -6,6 +6,10 @@
 TCustomSQLDataSet::TCustomSQLDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
 TCustomSQLDataSet::~TCustomSQLDataSet() {
+    // The fields go back with the command, so that the next dataset on the same text finds them
+    // made.
+    if (FSQLConnection != nullptr && FCommand && !Active())
+        FSQLConnection->ReturnCommand({std::move(FCommand), TakeSpareFields()});
     SetSQLConnection(nullptr);
 }
 
@@ -100,11 +104,12 @@ void TCustomSQLDataSet::InternalOpen() {
     IDbDriverCommand& command = PreparedCommand();
     BindParams();
     command.Execute();
-    if (command.ColumnCount() == 0) {
+    const int columns = command.ColumnCount();
+    if (columns == 0) {
         command.Reset();
         DatabaseError("Cursor not returned from Query");
     }
-    for (int i = 0; i < command.ColumnCount(); ++i) {
+    for (int i = 0; i < columns; ++i) {
         const TDbColumnInfo& column = command.Column(i);
         AddField(column.Name, column.DataType, column.Size);
     }

@@ -20,14 +20,23 @@ void TSQLQuery::SetParamCheck(bool value) {
 void TSQLQuery::QueryChanged() {
     Close();
     SetPrepared(false);
-    const std::string text = FSQL.Text();
+    FBindings.clear();
+    FBoundParams.clear();
+    std::string text = FSQL.Text();
     if (!FParamCheck) {
-        FParsed = TParsedSQL{text, {}};
+        FParsedText.clear();
+        FParsed = std::make_shared<const TParsedSQL>(TParsedSQL{std::move(text), {}});
         return;
     }
-    FParsed = ParseSQLParams(text);
+    if (text != FParsedText || FParsedText.empty()) {
+        FParsed = SQLConnection() != nullptr ? SQLConnection()->ParsedSQL(text)
+                                             : std::make_shared<const TParsedSQL>(ParseSQLParams(text));
+        FParsedText = std::move(text);
+    }
+    if (ParamsFollowText())
+        return;
     TParams params;
-    for (const std::string& name : FParsed.ParamNames) {
+    for (const std::string& name : FParsed->ParamNames) {
         if (params.FindParam(name) == nullptr)
             params.CreateParam(ftUnknown, name, ptInput);
     }
@@ -35,12 +44,30 @@ void TSQLQuery::QueryChanged() {
     Params().Assign(params);
 }
 
+bool TSQLQuery::ParamsFollowText() const {
+    const TParams& params = Params();
+    int distinct = 0;
+    for (const std::string& name : FParsed->ParamNames) {
+        bool seen = false;
+        for (int i = 0; i < distinct && !seen; ++i)
+            seen = dbtext::SameText(params[i].Name(), name);
+        if (seen)
+            continue;
+        if (distinct == params.Count() || !dbtext::SameText(params[distinct].Name(), name))
+            return false;
+        ++distinct;
+    }
+    return distinct == params.Count();
+}
+
 std::unique_ptr<IDbDriverCommand> TSQLQuery::CreateCommand(TSQLConnection& connection) {
-    return connection.AcquireCommand(FParsed.Text);
+    TPreparedCommand prepared = connection.TakeCommand(FParsed->Text);
+    OfferFields(std::move(prepared.Fields));
+    return std::move(prepared.Command);
 }
 
 const std::vector<int>& TSQLQuery::ParamBindings() {
-    bool current = FBindings.size() == FParsed.ParamNames.size();
+    bool current = FBindings.size() == FParsed->ParamNames.size();
     for (size_t i = 0; current && i < FBindings.size(); ++i) {
         const int index = FBindings[i];
         current = index < Params().Count() && &Params()[index] == FBoundParams[i];
@@ -49,7 +76,7 @@ const std::vector<int>& TSQLQuery::ParamBindings() {
         return FBindings;
     FBindings.clear();
     FBoundParams.clear();
-    for (const std::string& name : FParsed.ParamNames) {
+    for (const std::string& name : FParsed->ParamNames) {
         int index = 0;
         while (index < Params().Count() && !dbtext::SameText(Params()[index].Name(), name))
             ++index;

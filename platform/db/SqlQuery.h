@@ -2,6 +2,7 @@
 // TSQLQuery: a dataset for the text in SQL, whose ":Name" parameters become Params (one entry per
 // distinct name; values of names that stay are kept when the text changes).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,15 @@ protected:
 
 private:
     void QueryChanged();
+    // Whether Params holds one entry per distinct name of FParsed, in order: what rebuilding
+    // them from the text would give.
+    bool ParamsFollowText() const;
 
     TStringList FSQL;
     bool FParamCheck = true;
-    TParsedSQL FParsed;
+    std::shared_ptr<const TParsedSQL> FParsed = std::make_shared<const TParsedSQL>();
+    // The text FParsed was made from; empty when it was not parsed for parameters.
+    std::string FParsedText;
     // ParamBindings as last worked out, with the params they were worked out for.
     std::vector<int> FBindings;
     std::vector<const TParam*> FBoundParams;

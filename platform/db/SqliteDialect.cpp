@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbServerRoutines.h"
 #include "platform/db/DbText.h"
 
 namespace {
@@ -175,6 +176,8 @@ std::optional<std::string> PropertyCondition(std::string_view property) {
         {"IsPrimaryKey", "0"},
         {"IsForeignKey", "0"},
         {"IsDefaultCnst", "0"},
+        {"CnstIsDisabled", "0"},
+        {"CnstIsNotRepl", "0"},
     };
     for (const auto& [name, condition] : properties) {
         if (SameText(name, property))
@@ -562,7 +565,7 @@ private:
         const bool objectId = IsWord(name, "object_id");
         const bool property = IsWord(name, "OBJECTPROPERTY");
         const bool userName = IsWord(name, "user_name");
-        if (!objectId && !property && !userName)
+        if ((!objectId && !property && !userName) || ServerFunctionRegistered(name.Text))
             return std::nullopt;
         const size_t close = Closing(open, end);
         if (close == end)
@@ -630,6 +633,8 @@ private:
         int length = 30;
         if (type.size() >= 3 && IsPunct(FTokens[type[1]], '(') && FTokens[type[2]].Kind == TTokenKind::Number)
             length = std::stoi(FTokens[type[2]].Text);
+        const bool unlimited =
+            type.size() >= 3 && IsPunct(FTokens[type[1]], '(') && IsWord(FTokens[type[2]], "MAX");
         const bool text = name == "VARCHAR" || name == "NVARCHAR" || name == "CHAR" || name == "NCHAR";
         std::optional<std::string> style;
         if (args.size() == 3) {
@@ -645,6 +650,8 @@ private:
         if (text) {
             if (name == "CHAR" || name == "NCHAR")
                 CannotRun("CONVERT to a fixed-length text", statement);
+            if (unlimited)
+                return std::pair{"CAST(" + Expression(from, to, params) + " AS TEXT)", close};
             return std::pair{"substr(CAST(" + Expression(from, to, params) + " AS TEXT), 1, " +
                                  std::to_string(length) + ")",
                              close};

@@ -16,6 +16,7 @@
 #include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
 #include "platform/db/SqliteSessions.h"
+#include "platform/db/SqliteSettings.h"
 
 namespace {
 
@@ -236,6 +237,8 @@ public:
 
 private:
     sqlite3_stmt* Result() const { return FSteps.back().Statement.get(); }
+    // How often the engine has prepared the result's statement anew.
+    int Prepares() const;
     void RunStep(TPreparedStep& step, bool last);
     void BindVariables(TPreparedStep& step);
     void LockRows(TPreparedStep& step, size_t n);
@@ -251,8 +254,11 @@ private:
     bool FDone = true;
     mutable std::vector<TDbColumnInfo> FColumns;
     mutable bool FColumnsMade = false;
-    // Every column has a declared type, so the column list holds for every run.
+    // Every column has a declared type, so the column list holds for every run of the statement
+    // as it was prepared when the list was made; the engine prepares it anew after a change of
+    // the schema.
     mutable bool FColumnsFixed = false;
+    mutable int FColumnsPrepare = 0;
     // The batch's variables by upper-case name, for one run.
     std::map<std::string, Variant> FVariables;
     // The rows of a procedure that an EXEC as the last statement selects.
@@ -344,8 +350,7 @@ private:
 };
 
 // The sessions of a sessions file; none when the file cannot be opened (a folder without write
-// access): the connection's locks and process list are then its own only. A read-only connection
-// joins an existing file but never creates one beside the database it only reads.
+// access): the connection's locks and process list are then its own only.
 std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file, bool create) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &db,
@@ -354,7 +359,9 @@ std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file, bool 
     if (rc != SQLITE_OK)
         return nullptr;
     sqlite3_busy_timeout(db, DefaultBusyTimeOut);
+    // The file coordinates running connections only: it need not outlive a power failure.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     try {
         return std::make_unique<TSqliteSessionsFile>(owner.release());
     } catch (const std::exception&) {
@@ -376,9 +383,9 @@ public:
     void BeginTransaction(TDBXIsolation isolation) override;
     void Commit() override;
     void Rollback() override;
-    bool InTransaction() const override { return FDb != nullptr && sqlite3_get_autocommit(FDb) == 0; }
+    bool InTransaction() const override { return FDb != nullptr && sqlite3_get_autocommit(FDb.get()) == 0; }
 
-    sqlite3* Db() const { return FDb; }
+    sqlite3* Db() const { return FDb.get(); }
     // Runs a driver action step; true when the step was one.
     bool RunAction(const TSqliteStep& step);
     // Locks rows for this session, waiting up to the lock time-out (nothing without a sessions
@@ -396,7 +403,7 @@ private:
     void RegisterFunctions();
     void ReleaseLocks();
 
-    sqlite3* FDb = nullptr;
+    std::unique_ptr<sqlite3, TCloseDatabase> FDb;
     std::shared_ptr<TSqliteSessions> FSessions;
     int FSpid = 0;
     int FBusyTimeOut = DefaultBusyTimeOut;
@@ -555,6 +562,11 @@ void TSqliteCommand::Execute() {
     FProcResult.reset();
     for (size_t i = 0; i < FSteps.size(); ++i)
         RunStep(FSteps[i], i + 1 == FSteps.size());
+    FColumnsMade = FColumnsMade && Prepares() == FColumnsPrepare;
+}
+
+int TSqliteCommand::Prepares() const {
+    return Result() != nullptr ? sqlite3_stmt_status(Result(), SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
 }
 
 int TSqliteCommand::ColumnCount() const {
@@ -573,6 +585,7 @@ void TSqliteCommand::MakeColumns() const {
     sqlite3_stmt* s = Result();
     const int count = ColumnCount();
     FColumnsFixed = true;
+    FColumnsPrepare = Prepares();
     for (int i = 0; i < count; ++i) {
         TDbColumnInfo info;
         info.Name = sqlite3_column_name(s, i);
@@ -724,18 +737,21 @@ void TSqliteConnection::Open(const TStrings& params) {
         sqlite3_close(db);
         throw TDBXError("Connection failure: cannot open database \"" + path + "\": " + message, rc);
     }
-    FDb = db;
+    FDb.reset(db);
     const std::string lockTimeOut = params.Values("LockTimeOut");
     FBusyTimeOut = lockTimeOut.empty() ? DefaultBusyTimeOut : std::atoi(lockTimeOut.c_str());
-    sqlite3_extended_result_codes(FDb, 1);
-    sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
+    sqlite3_extended_result_codes(FDb.get(), 1);
+    sqlite3_busy_handler(FDb.get(), &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
+        ApplySqliteConnectionSettings(FDb.get(), access == SQLITE_OPEN_READONLY);
+        // A read-only connection writes no file of its own: it joins the sessions of a database
+        // that others use, or keeps its process to itself.
         const std::string sessionsFile = SqliteSessionsFile(path);
+        const bool create = access != SQLITE_OPEN_READONLY;
         if (!sessionsFile.empty())
-            FSessions = SharedSqliteSessions(sessionsFile, [&sessionsFile, readOnly] {
-                return OpenSessionsFile(sessionsFile, !readOnly);
-            });
+            FSessions = SharedSqliteSessions(
+                sessionsFile, [&sessionsFile, create] { return OpenSessionsFile(sessionsFile, create); });
         FSpid = FSessions ? FSessions->Connect() : TSqliteDialect::NextProcessId();
         for (const std::string& view : TSqliteDialect::ServerCatalogueViews(path))
             Exec(view);
@@ -759,8 +775,7 @@ void TSqliteConnection::Close() {
         FSessions.reset();
     }
     // Statements still held by commands are finalised by them; the engine closes after that.
-    sqlite3_close_v2(FDb);
-    FDb = nullptr;
+    FDb.reset();
 }
 
 void TSqliteConnection::CheckOpen() const {
@@ -791,23 +806,19 @@ int TSqliteConnection::Step(sqlite3_stmt* statement, const std::string& sql) {
     // The engine returns "busy" without calling the handler when waiting could not help.
     const bool deadlock = (rc & 0xff) == SQLITE_BUSY && !FBusyWaited && FBusyTimeOut != 0;
     sqlite3_reset(statement);
-    RaiseEngineError(FDb, rc, sql, deadlock);
+    RaiseEngineError(FDb.get(), rc, sql, deadlock);
 }
 
 void TSqliteConnection::Exec(const std::string& sql) {
     CheckOpen();
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    sqlite3_stmt* prepared = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &prepared, nullptr);
+    const TStatementOwner statement(prepared);
     if (rc != SQLITE_OK)
-        RaiseEngineError(FDb, rc, sql, false);
-    try {
-        while (Step(statement, sql) == SQLITE_ROW) {
-        }
-    } catch (...) {
-        sqlite3_finalize(statement);
-        throw;
+        RaiseEngineError(FDb.get(), rc, sql, false);
+    while (Step(prepared, sql) == SQLITE_ROW) {
     }
-    sqlite3_finalize(statement);
 }
 
 bool TSqliteConnection::RunAction(const TSqliteStep& step) {
@@ -848,10 +859,10 @@ void TSqliteConnection::FillProcessList() {
     const std::vector<TSqliteSession> sessions =
         FSessions ? FSessions->Processes() : std::vector<TSqliteSession>{LocalSqliteSession(FSpid)};
     // Filling the list is no insert of the caller's: @@identity keeps its value.
-    const sqlite3_int64 identity = sqlite3_last_insert_rowid(FDb);
+    const sqlite3_int64 identity = sqlite3_last_insert_rowid(FDb.get());
     for (const std::string& statement : TSqliteDialect::ProcessListStatements(sessions))
         Exec(statement);
-    sqlite3_set_last_insert_rowid(FDb, identity);
+    sqlite3_set_last_insert_rowid(FDb.get(), identity);
 }
 
 std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& sql) {
@@ -872,11 +883,11 @@ std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& 
             kind == TSqliteStep::TKind::Exec) {
             const std::string& text = p.Step.Text;
             sqlite3_stmt* statement = nullptr;
-            const int rc = sqlite3_prepare_v3(FDb, text.c_str(), static_cast<int>(text.size()),
+            const int rc = sqlite3_prepare_v3(FDb.get(), text.c_str(), static_cast<int>(text.size()),
                                               SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
             p.Statement.reset(statement);
             if (rc != SQLITE_OK)
-                RaiseEngineError(FDb, rc, sql, false);
+                RaiseEngineError(FDb.get(), rc, sql, false);
             if (statement == nullptr)
                 throw TDBXError("No statement in: " + sql, 0);
             // Nameless parameters are the caller's; "@Name" ones are the batch's variables.
@@ -891,11 +902,12 @@ std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& 
         }
         for (const TSqliteRowLock& lock : p.Step.Locks) {
             sqlite3_stmt* statement = nullptr;
-            const int rc = sqlite3_prepare_v3(FDb, lock.Text.c_str(), static_cast<int>(lock.Text.size()),
-                                              SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            const int rc =
+                sqlite3_prepare_v3(FDb.get(), lock.Text.c_str(), static_cast<int>(lock.Text.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
             p.LockStatements.emplace_back(statement);
             if (rc != SQLITE_OK)
-                RaiseEngineError(FDb, rc, sql, false);
+                RaiseEngineError(FDb.get(), rc, sql, false);
             p.Bound.resize(p.Positional.size(), {Null(), ftUnknown});
         }
         prepared.push_back(std::move(p));
@@ -938,7 +950,7 @@ void TSqliteConnection::Commit() {
     } catch (...) {
         // A commit that fails leaves no transaction behind.
         if (InTransaction())
-            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         ReleaseLocks();
         throw;
     }
@@ -1061,20 +1073,20 @@ void TSqliteConnection::RegisterFunctions() {
         {"__trancount", 0, TranCount, SQLITE_UTF8},
     };
     for (const TBuiltIn& f : builtIns) {
-        const int rc = sqlite3_create_function_v2(FDb, f.Name, f.Args, f.Flags, nullptr, f.Function, nullptr,
-                                                  nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(FDb.get(), f.Name, f.Args, f.Flags, nullptr, f.Function,
+                                                  nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            RaiseEngineError(FDb, rc, "", false);
+            RaiseEngineError(FDb.get(), rc, "", false);
     }
     for (TDbServerRoutine& routine : RegisteredServerRoutines()) {
         if (!routine.Function)
             continue;
         auto* function = new TDbServerFunction(std::move(routine.Function));
         const int rc = sqlite3_create_function_v2(
-            FDb, routine.Name.c_str(), static_cast<int>(routine.Params.size()), SQLITE_UTF8, function,
+            FDb.get(), routine.Name.c_str(), static_cast<int>(routine.Params.size()), SQLITE_UTF8, function,
             ServerFunction, nullptr, nullptr, [](void* p) { delete static_cast<TDbServerFunction*>(p); });
         if (rc != SQLITE_OK)
-            RaiseEngineError(FDb, rc, "", false);
+            RaiseEngineError(FDb.get(), rc, "", false);
     }
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 // The pause between two looks at a held lock.
 constexpr std::chrono::milliseconds LockPoll{5};
+// How often a waiting session's time waited is written to the process list (milliseconds).
+constexpr int64_t ShowWaitEvery = 100;
 
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
@@ -116,6 +118,8 @@ void TSqliteSessions::Lock(int spid, const std::string& table, const std::vector
             {Variant(by), Variant(ms), Variant(spid)});
     };
     bool clearedStale = false;
+    int shownHolder = 0;
+    int64_t shownAt = 0;
     for (int64_t row : rows) {
         for (;;) {
             const int holder = TryLock(spid, table, row);
@@ -136,11 +140,17 @@ void TSqliteSessions::Lock(int spid, const std::string& table, const std::vector
                 setBlocked(0, 0);
                 throw TDBXError(DbServerErrors::LockTimeOut, DbServerErrors::LockTimeOutCode);
             }
-            setBlocked(holder, waited());
+            // The process list learns of a new holder at once and of the time waited now and then.
+            if (holder != shownHolder || waited() - shownAt >= ShowWaitEvery) {
+                shownHolder = holder;
+                shownAt = waited();
+                setBlocked(holder, shownAt);
+            }
             std::this_thread::sleep_for(LockPoll);
         }
     }
-    setBlocked(0, 0);
+    if (shownHolder != 0)
+        setBlocked(0, 0);
 }
 
 void TSqliteSessions::Release(int spid) {

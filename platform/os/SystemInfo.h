@@ -65,6 +65,6 @@ std::vector<TWindowHandle> TopLevelWindows();
 std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle AWindow);
 // Makes the window the foreground window, also when this process is not in the foreground:
 // a topmost 1 x 1 helper window at (0, 0) is shown and clicked with a synthesized left-button
-// press and release, then the system is asked to bring AWindow forward. False where there are no
+// press and release, then the system is asked to bring AWindow forward. Nothing where there are no
 // windows (POSIX).
-bool ForceWindowToForeground(TWindowHandle AWindow);
+void ForceWindowToForeground(TWindowHandle AWindow);

@@ -93,6 +93,4 @@ std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle) {
     return std::nullopt;
 }
 
-bool ForceWindowToForeground(TWindowHandle) {
-    return false;
-}
+void ForceWindowToForeground(TWindowHandle) {}

@@ -189,7 +189,7 @@ std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle AWindow) {
     return result;
 }
 
-bool ForceWindowToForeground(TWindowHandle AWindow) {
+void ForceWindowToForeground(TWindowHandle AWindow) {
     HWND helper = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (helper != nullptr)
@@ -203,5 +203,4 @@ bool ForceWindowToForeground(TWindowHandle AWindow) {
     SetForegroundWindow(reinterpret_cast<HWND>(AWindow));
     if (helper != nullptr)
         DestroyWindow(helper);
-    return true;
 }

@@ -198,6 +198,11 @@ TEST_F(ConnectionStateTest, ReadOnlyStateCommitsNothing) {
     EXPECT_EQ(CountItems(), 0);
 }
 
+TEST_F(ConnectionStateTest, TheDriverIsToldWhetherTheStateOnlyReads) {
+    EXPECT_EQ(TXState::GetDefaultState()->SQLConnection()->Params().Values("ReadOnly"), "True");
+    EXPECT_EQ(Reserved("Writer")->SQLConnection()->Params().Values("ReadOnly"), "");
+}
+
 TEST_F(ConnectionStateTest, CancelIsUnsupported) {
     EXPECT_EQ(
         MessageOf([&] { Reserved("Cancel")->Cancel(); }),

@@ -141,10 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CatalogueDialectTest, AnObjectPropertyItCannotAnswerFailsNamingTheStatement) {
     TTempDir folder;
+    const std::string path = (folder.Path() / "hotel.db").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_close(db);
     TSQLConnection connection;
     connection.SetDriverName("sqlite");
-    CreateDatabaseFile(folder.Path() / "hotel.db");
-    connection.Params().SetValues("Database", (folder.Path() / "hotel.db").string());
+    connection.Params().SetValues("Database", path);
     connection.Open();
     const std::string sql = "SELECT OBJECTPROPERTY(1, 'TableHasIdentity')";
     try {

@@ -11,6 +11,9 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/SqlStoredProc.h"
+#include "platform/db/SqliteSettings.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -338,6 +341,37 @@ TEST_F(SqliteTest, ConnectionSettingsAreAcceptedAndTheLockTimeOutApplies) {
     writer->RollbackFreeAndNil(t);
 }
 
+TEST_F(SqliteTest, OnlyAReadOnlyConnectionTakesTheBigPageCacheAndNoneMapsTheFile) {
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(plain, "PRAGMA cache_size", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const int engineDefault = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(plain);
+    ASSERT_NE(engineDefault, -kSqliteReadOnlyCacheKiB);
+
+    const struct {
+        const char* ReadOnly;
+        int CacheSize;
+    } cases[] = {{"True", -kSqliteReadOnlyCacheKiB}, {"False", engineDefault}, {"", engineDefault}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ReadOnly);
+        TSQLConnection connection;
+        connection.SetDriverName("sqlite");
+        connection.Params().SetValues("Database", FPath);
+        if (*c.ReadOnly != 0)
+            connection.Params().SetValues("ReadOnly", c.ReadOnly);
+        auto cache = Query("PRAGMA cache_size", &connection);
+        cache->Open();
+        EXPECT_EQ(cache->Fields()[0].AsInteger(), c.CacheSize);
+        auto mapped = Query("PRAGMA mmap_size", &connection);
+        mapped->Open();
+        EXPECT_EQ(mapped->Fields()[0].AsInteger(), 0);
+    }
+}
+
 TEST_F(SqliteTest, AWriteAfterAReadAgainstANewerCommitIsADeadlock) {
     Insert(1, "a");
     auto t = Connection->BeginTransaction(TDBXIsolation::DirtyRead);
@@ -549,6 +583,61 @@ TEST_F(SqliteTest, OwnedQueriesGoWithTheirOwnerBeforeTheConnection) {
     q->SQL().SetText("SELECT * FROM Customer");
     q->Open();
     EXPECT_TRUE(q->Active());
+}
+
+// A text's command, its parse and its fields are kept for the next query of the same text; none of
+// them may serve that query stale.
+TEST_F(SqliteTest, TheNextQueryOfATextGetsItsOwnFieldsAndTheColumnsAsTheyAreNow) {
+    Insert(1, "Hansen");
+    auto first = Query("SELECT * FROM Customer");
+    first->Open();
+    first->Fields()[0].ProviderFlags = {TProviderFlag::pfInKey};
+    first->Fields()[0].Required = true;
+    first.reset();
+
+    auto second = Query("SELECT * FROM Customer");
+    second->Open();
+    EXPECT_EQ(second->Fields()[1].DataSet(), second.get());
+    EXPECT_EQ(second->Fields()[1].AsString(), "Hansen");
+    const TField fresh(nullptr, 0, "CustomerNumber", ftInteger, 0);
+    EXPECT_TRUE(second->Fields()[0].ProviderFlags == fresh.ProviderFlags);
+    EXPECT_FALSE(second->Fields()[0].Required);
+    second.reset();
+
+    Connection->ExecuteDirect("ALTER TABLE Customer ADD COLUMN Note VARCHAR(10)");
+    Connection->ExecuteDirect("UPDATE Customer SET Note = 'ny'");
+    auto third = Query("SELECT * FROM Customer");
+    third->Open();
+    ASSERT_EQ(third->FieldCount(), 7);
+    EXPECT_EQ(third->Fields()[6].FieldName(), "Note");
+    EXPECT_EQ(third->FieldByName("Note").AsString(), "ny");
+}
+
+TEST_F(SqliteTest, AChangedTextBindsItsOwnParameters) {
+    Insert(1, "Hansen");
+    Insert(2, "Jensen");
+    const struct {
+        const char* Text;
+        int Expected;
+    } cases[] = {
+        // The same driver text with other names.
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :A OR CustomerNumber = :B", 2},
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :B OR CustomerNumber = :C", 1},
+        // The same names in another order of use.
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :A AND :A = 1 OR CustomerNumber = :B", 2},
+        {"SELECT COUNT(*) FROM Customer WHERE CustomerNumber = :A AND :B = 1 OR CustomerNumber = :A", 1},
+    };
+    auto q = Query("SELECT 1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        q->SQL().SetText(c.Text);
+        for (const auto& [name, value] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"C", 3}})
+            if (TParam* param = q->Params().FindParam(name))
+                param->SetAsInteger(value);
+        q->Open();
+        EXPECT_EQ(q->Fields()[0].AsInteger(), c.Expected);
+        q->Close();
+    }
 }
 
 TEST_F(SqliteTest, ChangingTheTextKeepsValuesOfNamesThatStay) {

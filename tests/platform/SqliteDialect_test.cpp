@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "(LTRIM(ifnull(FirstName,'')||' '||ifnull(LastName,''))) AS FullName"},
         TRewriteCase{"SELECT a + 1, b + c, (d + 2) * 3, x + N'y' FROM T",
                      "SELECT a + 1, b + c, (d + 2) * 3, x || 'y' FROM T"},
+        TRewriteCase{"SELECT CONVERT(VARCHAR(MAX), Memo) FROM T", "SELECT CAST(Memo AS TEXT) FROM T"},
         TRewriteCase{"SELECT T.DateStamp AS LineDate, CONVERT(CHAR(8), T.DateStamp, 112) AS GroupDate FROM T",
                      "SELECT T.DateStamp AS LineDate, strftime('%Y%m%d', T.DateStamp) AS GroupDate FROM T"},
         TRewriteCase{

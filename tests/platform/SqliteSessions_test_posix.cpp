@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "SqliteFile.h"
 #include "TempDir.h"
@@ -22,19 +23,29 @@ namespace {
 
 const char* const LockRow = "SELECT Id, Name FROM Items WITH (UPDLOCK, ROWLOCK) WHERE Id = :Id";
 
-class SqliteSessionsTest : public ::testing::Test {
+const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// Connections of the driver named by the parameter: the embedded one or SQLite's ODBC driver.
+class SqliteSessionsTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
+        if (std::string(GetParam()) == "odbc" && access(SqliteOdbcLibrary, R_OK) != 0)
+            GTEST_SKIP() << "SQLite's ODBC driver is not installed";
         FPath = (FFolder.Path() / "hotel.db").string();
-        CreateDatabaseFile(FPath);
-        auto setup = Connect();
-        setup->ExecuteDirect("CREATE TABLE Items (Id INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        setup->ExecuteDirect("INSERT INTO Items VALUES (1, 'one'), (2, 'two')");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(FPath.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "CREATE TABLE Items (Id INTEGER PRIMARY KEY, Name VARCHAR(20));"
+                     "INSERT INTO Items VALUES (1, 'one'), (2, 'two')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
     }
 
     std::unique_ptr<TSQLConnection> Connect(int lockTimeOut = 100) {
         auto connection = std::make_unique<TSQLConnection>();
-        connection->SetDriverName("sqlite");
+        connection->SetDriverName(GetParam());
+        if (std::string(GetParam()) == "odbc")
+            connection->Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
         connection->Params().SetValues("Database", FPath);
         connection->Open();
         connection->ExecuteDirect("SET LOCK_TIMEOUT " + std::to_string(lockTimeOut));
@@ -80,7 +91,7 @@ protected:
     std::string FPath;
 };
 
-TEST_F(SqliteSessionsTest, AHeldLockIsSeenByAnotherConnectionUntilTheTransactionEnds) {
+TEST_P(SqliteSessionsTest, AHeldLockIsSeenByAnotherConnectionUntilTheTransactionEnds) {
     auto holder = Connect();
     auto other = Connect();
     auto transaction = holder->BeginTransaction(TDBXIsolation::DirtyRead);
@@ -102,7 +113,7 @@ TEST_F(SqliteSessionsTest, AHeldLockIsSeenByAnotherConnectionUntilTheTransaction
     EXPECT_EQ(Lock(*other, 2), "locked") << "released at rollback";
 }
 
-TEST_F(SqliteSessionsTest, ALockOutsideATransactionEndsWithItsStatement) {
+TEST_P(SqliteSessionsTest, ALockOutsideATransactionEndsWithItsStatement) {
     auto first = Connect();
     auto second = Connect();
     EXPECT_EQ(Lock(*first, 1), "locked");
@@ -114,7 +125,30 @@ TEST_F(SqliteSessionsTest, ALockOutsideATransactionEndsWithItsStatement) {
     EXPECT_EQ(Lock(*second, 1), "locked") << "released by a COMMIT statement too";
 }
 
-TEST_F(SqliteSessionsTest, TheProcessListHoldsEveryConnectionOfTheDatabase) {
+TEST_P(SqliteSessionsTest, TwoConnectionsWaitingForEachOthersLocksAreADeadlock) {
+    auto first = Connect(2000);
+    auto second = Connect(2000);
+    auto firstTransaction = first->BeginTransaction(TDBXIsolation::DirtyRead);
+    auto secondTransaction = second->BeginTransaction(TDBXIsolation::DirtyRead);
+    EXPECT_EQ(Lock(*first, 1), "locked");
+    EXPECT_EQ(Lock(*second, 2), "locked");
+    std::string secondGot;
+    std::thread waiting([&] { secondGot = Lock(*second, 1); });
+    // The second connection is listed as blocked by the first before the first asks for row 2.
+    const std::string blocked = std::to_string(SpidOf(*second)) + ":" + std::to_string(SpidOf(*first));
+    for (int i = 0; i < 200 && Processes(*first).find(blocked) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Lock(*first, 2), DbServerErrors::Deadlock);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
+        << "no time-out waited";
+    first->RollbackFreeAndNil(firstTransaction);
+    waiting.join();
+    EXPECT_EQ(secondGot, "locked") << "the victim's locks went with its rollback";
+    second->RollbackFreeAndNil(secondTransaction);
+}
+
+TEST_P(SqliteSessionsTest, TheProcessListHoldsEveryConnectionOfTheDatabase) {
     auto first = Connect();
     auto second = Connect();
     const int a = SpidOf(*first);
@@ -127,9 +161,15 @@ TEST_F(SqliteSessionsTest, TheProcessListHoldsEveryConnectionOfTheDatabase) {
         << "a closed connection leaves the list";
 }
 
+INSTANTIATE_TEST_SUITE_P(Drivers, SqliteSessionsTest, ::testing::Values("sqlite", "odbc"));
+
+// Other processes, forked from this one: on the embedded driver only, since a forked child
+// must not share the ODBC driver manager's state with its parent.
+class SqliteProcessesTest : public SqliteSessionsTest {};
+
 // A lock held by another process: the child locks a row in a transaction and holds it until the
 // parent has seen it; then it ends without releasing anything, as a crashed program would.
-TEST_F(SqliteSessionsTest, LocksReachAcrossProcessesAndADeadProcessLosesThem) {
+TEST_P(SqliteProcessesTest, LocksReachAcrossProcessesAndADeadProcessLosesThem) {
     int ready[2];
     int done[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -171,7 +211,7 @@ TEST_F(SqliteSessionsTest, LocksReachAcrossProcessesAndADeadProcessLosesThem) {
     EXPECT_EQ(Lock(*waiting, 1), "locked") << "with its locks";
 }
 
-TEST_F(SqliteSessionsTest, AWaitForTheLockOfAnEndedProcessEndsAtOnce) {
+TEST_P(SqliteProcessesTest, AWaitForTheLockOfAnEndedProcessEndsAtOnce) {
     auto waiting = Connect(2000);
     // The rows an ended process leaves: its session and a lock on row 2 (a rowid of Items).
     const pid_t ended = fork();
@@ -193,17 +233,18 @@ TEST_F(SqliteSessionsTest, AWaitForTheLockOfAnEndedProcessEndsAtOnce) {
         << "no time-out waited";
 }
 
-} // namespace
-
-TEST(SqliteSessionsReadOnlyTest, AReadOnlyConnectionLeavesNothingBesideTheDatabase) {
-    TTempDir folder;
-    const std::filesystem::path path = folder.Path() / "hotel.db";
-    CreateDatabaseFile(path);
-    TSQLConnection connection;
-    connection.SetDriverName("sqlite");
-    connection.Params().SetValues("Database", path.string());
-    connection.Params().SetValues("ReadOnly", "True");
-    connection.Open();
-    connection.Close();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+TEST_P(SqliteProcessesTest, AReadOnlyConnectionWritesNoFileOfItsOwn) {
+    TSQLConnection reader;
+    reader.SetDriverName("sqlite");
+    reader.Params().SetValues("Database", FPath);
+    reader.Params().SetValues("ReadOnly", "True");
+    reader.Open();
+    EXPECT_FALSE(std::filesystem::exists(FPath + "-sessions"));
+    EXPECT_EQ(Processes(reader), std::to_string(SpidOf(reader)) + ":0 ") << "its own process only";
+    auto writer = Connect();
+    EXPECT_TRUE(std::filesystem::exists(FPath + "-sessions"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Embedded, SqliteProcessesTest, ::testing::Values("sqlite"));
+
+} // namespace

@@ -1,21 +1,23 @@
 #include "export_bench_minimal.h"
 
+#include "platform/db/SqliteSettings.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Currency.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace Bench {
 
 namespace {
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 std::string Trim(const std::string& S) {
     std::size_t first = 0;
@@ -87,55 +89,44 @@ std::string CustomerLine(const Demo::TDemoInvoice& Invoice) {
            std::string(50, ' ') + "\r\n";
 }
 
-class TItemQuery {
+// Appends one item line.
+void AppendItemLine(const std::string& Head, long Counter, sqlite3_stmt* Row, int Text, int Price,
+                    int Account, std::string& Out) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Row, Text));
+    const Currency amount = Currency::FromDouble(sqlite3_column_double(Row, Price));
+    const std::int64_t hundredths = std::llabs(amount.ToHundredthsBankers());
+    Out += Head;
+    Out += ZeroFilled(5, std::to_string(Counter));
+    Out += "    ";
+    Out += Left(text == nullptr ? std::string() : Utf8ToAnsi(text), 53);
+    Out += ZeroFilled(10, std::to_string(hundredths));
+    Out += amount.Raw() >= 0 ? '+' : '-';
+    Out += ZeroFilled(10, std::to_string(sqlite3_column_int(Row, Account)));
+    Out += "\r\n";
+}
+
+// A read-only connection with one prepared statement.
+class TStatement {
 public:
-    explicit TItemQuery(const std::string& DatabaseFile) {
-        if (sqlite3_open_v2(DatabaseFile.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(
-                FDb,
-                "SELECT * FROM Transactions WHERE ( InvoiceBillNumber = ? AND ( ShowOnBillFlag = 1 ) "
-                "AND ( MovedDeleted = 0 ) AND ( Payment NOT IN (1, 2)))",
-                -1, &FStatement, nullptr) != SQLITE_OK) {
-            const std::string message = sqlite3_errmsg(FDb);
-            Close();
-            throw std::runtime_error("Cannot open " + DatabaseFile + ": " + message);
+    TStatement(const std::string& DatabaseFile, const char* SQL) {
+        if (sqlite3_open_v2(DatabaseFile.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            Fail("Cannot open " + DatabaseFile);
         }
-        FText = ColumnIndex("TextOverwrite");
-        FPrice = ColumnIndex("PriceOverwrite");
-        FAccount = ColumnIndex("AccountNumber");
+        try {
+            ApplySqliteConnectionSettings(FDb, true);
+        } catch (const std::exception& E) {
+            Fail(E.what());
+        }
+        if (sqlite3_prepare_v2(FDb, SQL, -1, &FStatement, nullptr) != SQLITE_OK) {
+            Fail("Cannot prepare " + std::string(SQL));
+        }
     }
-    TItemQuery(const TItemQuery&) = delete;
-    TItemQuery& operator=(const TItemQuery&) = delete;
-    ~TItemQuery() { Close(); }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+    ~TStatement() { Close(); }
 
-    // Appends the bill's item lines to Out; returns how many.
-    long Write(const Demo::TDemoInvoice& Invoice, std::string& Out) {
-        sqlite3_bind_int(FStatement, 1, Invoice.BillNo);
-        const std::string head = Head(Invoice, "03");
-        long counter = 0;
-        int code;
-        while ((code = sqlite3_step(FStatement)) == SQLITE_ROW) {
-            ++counter;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, FText));
-            const Currency amount = Currency::FromDouble(sqlite3_column_double(FStatement, FPrice));
-            const std::int64_t hundredths = std::llabs(amount.ToHundredthsBankers());
-            Out += head;
-            Out += ZeroFilled(5, std::to_string(counter));
-            Out += "    ";
-            Out += Left(text == nullptr ? std::string() : Utf8ToAnsi(text), 53);
-            Out += ZeroFilled(10, std::to_string(hundredths));
-            Out += amount.Raw() >= 0 ? '+' : '-';
-            Out += ZeroFilled(10, std::to_string(sqlite3_column_int(FStatement, FAccount)));
-            Out += "\r\n";
-        }
-        sqlite3_reset(FStatement);
-        if (code != SQLITE_DONE) {
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        }
-        return counter;
-    }
+    sqlite3_stmt* Get() const { return FStatement; }
 
-private:
     int ColumnIndex(const char* Name) const {
         for (int i = 0; i < sqlite3_column_count(FStatement); ++i) {
             if (sqlite3_stricmp(sqlite3_column_name(FStatement, i), Name) == 0) {
@@ -145,16 +136,109 @@ private:
         throw std::runtime_error(std::string("Table Transactions has no column ") + Name);
     }
 
+    // SQLITE_ROW or SQLITE_DONE; raises on an error.
+    int Step() {
+        const int code = sqlite3_step(FStatement);
+        if (code != SQLITE_ROW && code != SQLITE_DONE) {
+            throw std::runtime_error(sqlite3_errmsg(FDb));
+        }
+        return code;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& What) {
+        const std::string message = What + ": " + (FDb != nullptr ? sqlite3_errmsg(FDb) : "out of memory");
+        Close();
+        throw std::runtime_error(message);
+    }
+
     void Close() {
         sqlite3_finalize(FStatement);
         sqlite3_close(FDb);
+        FStatement = nullptr;
+        FDb = nullptr;
     }
 
     sqlite3* FDb = nullptr;
     sqlite3_stmt* FStatement = nullptr;
-    int FText = 0;
-    int FPrice = 0;
-    int FAccount = 0;
+};
+
+class TItemQuery {
+public:
+    explicit TItemQuery(const std::string& DatabaseFile)
+        : FStatement(DatabaseFile,
+                     "SELECT * FROM Transactions WHERE ( InvoiceBillNumber = ? AND ( ShowOnBillFlag = 1 ) "
+                     "AND ( MovedDeleted = 0 ) AND ( Payment NOT IN (1, 2)))"),
+          FText(FStatement.ColumnIndex("TextOverwrite")), FPrice(FStatement.ColumnIndex("PriceOverwrite")),
+          FAccount(FStatement.ColumnIndex("AccountNumber")) {}
+
+    // Appends the bill's item lines to Out; returns how many.
+    long Write(const Demo::TDemoInvoice& Invoice, std::string& Out) {
+        sqlite3_stmt* row = FStatement.Get();
+        sqlite3_bind_int(row, 1, Invoice.BillNo);
+        const std::string head = Head(Invoice, "03");
+        long counter = 0;
+        try {
+            while (FStatement.Step() == SQLITE_ROW) {
+                AppendItemLine(head, ++counter, row, FText, FPrice, FAccount, Out);
+            }
+        } catch (...) {
+            sqlite3_reset(row);
+            throw;
+        }
+        sqlite3_reset(row);
+        return counter;
+    }
+
+private:
+    TStatement FStatement;
+    int FText;
+    int FPrice;
+    int FAccount;
+};
+
+// Writes FileName: each bill's lines are handed to the system whole, as the plug-in hands them
+// before WriteInvoiceLine returns True.
+class TOutput {
+public:
+    explicit TOutput(const std::string& FileName)
+        : FFileName(FileName), FFile(open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+        if (FFile < 0) {
+            throw std::runtime_error("Cannot create " + FileName);
+        }
+    }
+    TOutput(const TOutput&) = delete;
+    TOutput& operator=(const TOutput&) = delete;
+    ~TOutput() {
+        if (FFile >= 0) {
+            close(FFile);
+        }
+    }
+
+    void Write(std::string_view Bytes) {
+        while (!Bytes.empty()) {
+            const ssize_t written = write(FFile, Bytes.data(), Bytes.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                throw std::runtime_error("Cannot write " + FFileName);
+            }
+            Bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    void Close() {
+        const int file = FFile;
+        FFile = -1;
+        if (close(file) != 0) {
+            throw std::runtime_error("Cannot close " + FFileName);
+        }
+    }
+
+private:
+    std::string FFileName;
+    int FFile;
 };
 
 } // namespace
@@ -162,22 +246,50 @@ private:
 long MinimalExport(const std::string& DatabaseFile, const std::vector<Demo::TDemoInvoice>& Invoices,
                    const std::string& FileName) {
     TItemQuery items(DatabaseFile);
-    FilePtr file(std::fopen(FileName.c_str(), "wb"), &std::fclose);
-    if (!file) {
-        throw std::runtime_error("Cannot create " + FileName);
-    }
+    TOutput output(FileName);
     long lines = 0;
     std::string buffer;
     for (const Demo::TDemoInvoice& invoice : Invoices) {
         buffer = CustomerLine(invoice);
         lines += 1 + items.Write(invoice, buffer);
-        if (std::fwrite(buffer.data(), 1, buffer.size(), file.get()) != buffer.size()) {
-            throw std::runtime_error("Cannot write " + FileName);
+        output.Write(buffer);
+    }
+    output.Close();
+    return lines;
+}
+
+long SingleQueryExport(const std::string& DatabaseFile, const std::vector<Demo::TDemoInvoice>& Invoices,
+                       const std::string& FileName) {
+    // The index on the bill number gives each bill's rows in the order the item query gives them.
+    TStatement items(
+        DatabaseFile,
+        "SELECT InvoiceBillNumber, TextOverwrite, PriceOverwrite, AccountNumber FROM Transactions "
+        "WHERE InvoiceBillNumber BETWEEN ? AND ? AND ShowOnBillFlag = 1 AND MovedDeleted = 0 "
+        "AND Payment NOT IN (1, 2) ORDER BY InvoiceBillNumber, rowid");
+    TOutput output(FileName);
+    if (!Invoices.empty()) {
+        sqlite3_bind_int(items.Get(), 1, Invoices.front().BillNo);
+        sqlite3_bind_int(items.Get(), 2, Invoices.back().BillNo);
+    }
+    bool row = !Invoices.empty() && items.Step() == SQLITE_ROW;
+    long lines = 0;
+    std::string buffer;
+    for (const Demo::TDemoInvoice& invoice : Invoices) {
+        buffer = CustomerLine(invoice);
+        ++lines;
+        while (row && sqlite3_column_int(items.Get(), 0) < invoice.BillNo) {
+            row = items.Step() == SQLITE_ROW;
         }
+        const std::string head = Head(invoice, "03");
+        long counter = 0;
+        while (row && sqlite3_column_int(items.Get(), 0) == invoice.BillNo) {
+            AppendItemLine(head, ++counter, items.Get(), 1, 2, 3, buffer);
+            row = items.Step() == SQLITE_ROW;
+        }
+        lines += counter;
+        output.Write(buffer);
     }
-    if (std::fclose(file.release()) != 0) {
-        throw std::runtime_error("Cannot close " + FileName);
-    }
+    output.Close();
     return lines;
 }
 

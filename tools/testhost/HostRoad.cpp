@@ -110,9 +110,13 @@ bool TInvoiceExport::Run(THostRecord& Record, const std::vector<Demo::TDemoInvoi
     bool ok = SetVars("SetInvoiceVars", &recordAddress);
     ok = Call("OpenInvoiceFile", Record) && ok;
     ok = Call("WriteInvoiceHeader", Record) && ok;
+    // Looked up once, as the host program does.
+    const auto writeLine = reinterpret_cast<TRecordCall>(FPlugin.Function("WriteInvoiceLine"));
     for (const Demo::TDemoInvoice& invoice : Invoices) {
         Record.FillInvoice(invoice);
-        ok = Call("WriteInvoiceLine", Record) && ok;
+        ok = Report("WriteInvoiceLine", writeLine != nullptr,
+                    writeLine == nullptr ? 0 : writeLine(Record.Data())) &&
+             ok;
     }
     ok = Call("WriteInvoiceFooter", Record) && ok;
     ok = Call("CloseInvoiceFile", Record) && ok;
