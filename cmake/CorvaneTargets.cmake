@@ -64,10 +64,14 @@ function(corvane_test name)
   corvane_warnings(${name})
   # Value-parameterised cases keep gtest's own names: their values would print as addresses.
   if(CMAKE_CROSSCOMPILING)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                         PROPERTIES ENVIRONMENT "CORVANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    # Test names this build cannot run (CORVANE_TESTS_FILTERED_OUT) are left out of the discovery.
+    set(filter)
+    if(CORVANE_TESTS_FILTERED_OUT)
+      list(JOIN CORVANE_TESTS_FILTERED_OUT ":" filter)
+      set(filter TEST_FILTER "-${filter}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES ${filter})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES ENVIRONMENT "CORVANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
 endfunction()

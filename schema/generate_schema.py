@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates the schema sources from the table catalogue.
 
-Usage: generate_schema.py CATALOGUE.def OUTDIR
+Usage: generate_schema.py CATALOGUE.def ACCESSORS.def OUTDIR
+       generate_schema.py --outputs ACCESSORS.def OUTDIR   (prints the accessor headers, one a line)
 
 Writes into OUTDIR:
   schema/CorvaneDef.h   the table-definition classes and TCorvaneDef
@@ -10,6 +11,8 @@ Writes into OUTDIR:
   SchemaDDL.cpp         the CREATE TABLE statements behind schema/SchemaDDL.h
   schema_sqlite.sql     the SQLite script
   schema_mssql.sql      the SQL Server script
+  schema/<X>Access.h    for each table of ACCESSORS.def, its typed accessor T<X>Access
+  schema/Base<X>FX.h    and its bound query TBase<X>FX
 
 The catalogue's order and irregularities (repeated names, relations to unknown tables) are copied
 as they stand.
@@ -42,6 +45,26 @@ wchar_t while xor xor_eq""".split())
 
 FIELD_TYPES = {"ftAutoInc", "ftBlob", "ftBoolean", "ftByte", "ftCurrency", "ftFloat", "ftFMTBcd", "ftInteger",
                "ftMemo", "ftSmallint", "ftString", "ftTimeStamp", "ftUnknown"}
+
+
+# Accessor property types: the query's typed pair behind each, the C++ type read and written.
+ACCESS_TYPES = {
+    "string": ("AsString", "std::string", "const std::string&"),
+    "Integer": ("AsInteger", "int", "int"),
+    "Boolean": ("AsBoolean", "bool", "bool"),
+    "Currency": ("AsCurrency", "Currency", "Currency"),
+    "TDateTime": ("AsDateTime", "TDateTime", "TDateTime"),
+    "TBlobField": ("AsBlob", "TField*", "const TField&"),
+}
+# The accessor type of a data column by its field type; a short date stored as text stays text.
+COLUMN_ACCESS_TYPES = {
+    "ftString": "string", "ftMemo": "string",
+    "ftInteger": "Integer", "ftSmallint": "Integer", "ftByte": "Integer", "ftAutoInc": "Integer",
+    "ftBoolean": "Boolean", "ftCurrency": "Currency", "ftFMTBcd": "Currency",
+    "ftTimeStamp": "TDateTime", "ftBlob": "TBlobField",
+}
+ACCESS_MEMBERS = {"ClassName", "Def", "FExtQuery"}
+RE_ACCESS = re.compile(r"^(\w+)((?:\s+\w+:\w+)*)$")
 
 
 class CatalogueError(Exception):
@@ -121,6 +144,84 @@ def check(tables):
                 raise CatalogueError("%s.%s: unknown field type %s" % (t["name"], a["name"], a["type"]))
 
 
+def read_lines(path):
+    """The lines of a data file without its /* */ comments and blank lines, with their numbers."""
+    lines, in_comment = [], False
+    with open(path, encoding="utf-8") as f:
+        for no, raw in enumerate(f, 1):
+            line = raw.strip()
+            if in_comment:
+                in_comment = "*/" not in line
+                continue
+            if line.startswith("/*"):
+                in_comment = "*/" not in line
+                continue
+            if line:
+                lines.append((no, line))
+    return lines
+
+
+def parse_accessors(path):
+    """[(table name, [(extra property, type)])] in file order."""
+    out = []
+    for no, line in read_lines(path):
+        m = RE_ACCESS.match(line)
+        if not m:
+            raise CatalogueError("%s:%d: unreadable line: %s" % (path, no, line))
+        extras = [tuple(e.split(":")) for e in m.group(2).split()]
+        out.append((m.group(1), extras))
+    return out
+
+
+def accessor_properties(t, extras):
+    """The accessor's properties of table t: (property, accessor type) per data column that has a
+    name property, in catalogue order, then the extras."""
+    props = {}
+    for p in t["props"]:
+        props.setdefault(p["value"].lower(), []).append(p["ident"])
+    out, seen = [], set()
+    for a in t["adds"]:
+        key = a["name"].lower()
+        if a["kind"] not in ("COL", "CUR") or key in seen:
+            continue
+        seen.add(key)
+        idents = props.get(key, [])
+        if len(idents) > 1:
+            raise CatalogueError("%s.%s: several name properties %s" % (t["name"], a["name"], idents))
+        if not idents:
+            continue
+        if a["type"] not in COLUMN_ACCESS_TYPES:
+            raise CatalogueError("%s.%s: no accessor type for %s" % (t["name"], a["name"], a["type"]))
+        out.append((idents[0], COLUMN_ACCESS_TYPES[a["type"]]))
+    for ident, kind in extras:
+        if kind not in ACCESS_TYPES:
+            raise CatalogueError("%s.%s: unknown accessor type %s" % (t["name"], ident, kind))
+        if ident not in [p["ident"] for p in t["props"]] or ident.lower() in seen:
+            raise CatalogueError("%s.%s: no name property without a column" % (t["name"], ident))
+        out.append((ident, kind))
+    methods = [m for ident, _ in out for m in (ident, "Set" + ident)]
+    clashes = {m for m in methods if methods.count(m) > 1 or m in ACCESS_MEMBERS}
+    if clashes:
+        raise CatalogueError("%s: accessor members clash: %s" % (t["name"], sorted(clashes)))
+    return out
+
+
+def accessor_tables(tables, path):
+    by_name = {t["name"].lower(): t for t in tables}
+    out = []
+    for name, extras in parse_accessors(path):
+        t = by_name.get(name.lower())
+        if t is None or t["name"] != name or not RE_IDENT.match(name):
+            raise CatalogueError("%s: no table %s in the catalogue" % (path, name))
+        out.append((t, accessor_properties(t, extras)))
+    return out
+
+
+def accessor_outputs(path):
+    return [os.path.join("schema", f % name) for name, _ in parse_accessors(path)
+            for f in ("%sAccess.h", "Base%sFX.h")]
+
+
 def cstr(s):
     return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -134,7 +235,7 @@ def header(tables):
     out = ["#pragma once",
            "// Generated by schema/generate_schema.py from schema/CorvaneCatalogue.def. Do not edit.",
            "// One class per table; each name accessor returns the name text of that column, lookup or",
-           "// relation. TCorvaneDef owns the 317 definitions; its accessors give them read-only.",
+           "// relation. TCorvaneDef owns the %d definitions; its accessors give them read-only." % len(tables),
            "",
            '#include "schema/CatalogueTableDef.h"',
            ""]
@@ -214,6 +315,62 @@ def root_source(tables):
     return "\n".join(out) + "\n"
 
 
+def access_header(t, props):
+    name = t["name"]
+    out = ["#pragma once",
+           "// Generated by schema/generate_schema.py from schema/TableAccessors.def. Do not edit.",
+           "// The typed accessor of table %s: each property reads and writes the owning query's column" % name,
+           "// of that name, which is read from CorvaneDef at every call; nothing is cached.",
+           "",
+           '#include "framework/data/DataComponents.h"',
+           '#include "schema/CorvaneDefFX.h"',
+           "",
+           "#include <string>",
+           "",
+           "class T%sAccess : public TTableAccess {" % name,
+           "public:",
+           "    using TTableAccess::TTableAccess;",
+           '    std::string ClassName() const override { return "T%sAccess"; }' % name,
+           ""]
+    for ident, kind in props:
+        pair, result, arg = ACCESS_TYPES[kind]
+        out.append("    %s %s() const { return FExtQuery->%s(Def().%s()); }" % (result, ident, pair, ident))
+        out.append("    void Set%s(%s AValue) { FExtQuery->Set%s(Def().%s(), AValue); }" % (ident, arg, pair, ident))
+    out += ["",
+            "private:",
+            "    static const %s& Def() { return CorvaneDef()->%s(); }" % (t["cls"], t["root"]),
+            "};"]
+    return "\n".join(out) + "\n"
+
+
+def bound_header(t):
+    name = t["name"]
+    out = ["#pragma once",
+           "// Generated by schema/generate_schema.py from schema/TableAccessors.def. Do not edit.",
+           "// A table query bound to the %s definition of CorvaneDef, with its typed accessor." % name,
+           "",
+           '#include "framework/data/DataComponents.h"',
+           '#include "schema/%sAccess.h"' % name,
+           "",
+           "#include <memory>",
+           "#include <string>",
+           "",
+           "class TBase%sFX : public TExtQuery {" % name,
+           "public:",
+           "    explicit TBase%sFX(TComponent* AOwner) : TBase%sFX(AOwner, nullptr) {}" % (name, name),
+           "    // The state is bound before the table.",
+           "    TBase%sFX(TComponent* AOwner, TXState* AState) : TExtQuery(AOwner, AState) {" % name,
+           "        NameComponent();",
+           "        SetTableDef(&CorvaneDef()->%s());" % t["root"],
+           "    }",
+           '    std::string ClassName() const override { return "TBase%sFX"; }' % name,
+           "",
+           "    // Owned by the query and freed with it.",
+           "    const std::unique_ptr<T%sAccess> Properties{std::make_unique<T%sAccess>(this)};" % (name, name),
+           "};"]
+    return "\n".join(out) + "\n"
+
+
 # ------------------------------------------------------------------ DDL
 def ddl_columns(t):
     """The physical columns: data columns only. A repeated data column keeps its first size and flags
@@ -288,18 +445,22 @@ def ddl(tables):
     return lite, ms
 
 
-SQLITE_NOTE = [
-    "Generated by schema/generate_schema.py from schema/CorvaneCatalogue.def. Do not edit.",
-    "Creates the 317 tables in the schema named dbo: run it on a connection that has the database",
-    "attached as dbo (ATTACH DATABASE '<file>' AS dbo), so that \"dbo\".\"X\" and, when main holds no",
-    "table of that name, a plain X both reach the table. Text columns are COLLATE NOCASE. The",
-    "auto-increment column becomes the rowid (INTEGER PRIMARY KEY AUTOINCREMENT); where the key has",
-    "further columns, they and it are UNIQUE instead.",
-]
-MSSQL_NOTE = [
-    "Generated by schema/generate_schema.py from schema/CorvaneCatalogue.def. Do not edit.",
-    "Creates the 317 tables in schema dbo of the current database; batches are separated by GO.",
-]
+def sqlite_note(count):
+    return [
+        "Generated by schema/generate_schema.py from schema/CorvaneCatalogue.def. Do not edit.",
+        "Creates the %d tables in the schema named dbo: run it on a connection that has the database" % count,
+        "attached as dbo (ATTACH DATABASE '<file>' AS dbo), so that \"dbo\".\"X\" and, when main holds no",
+        "table of that name, a plain X both reach the table. Text columns are COLLATE NOCASE. The",
+        "auto-increment column becomes the rowid (INTEGER PRIMARY KEY AUTOINCREMENT); where the key has",
+        "further columns, they and it are UNIQUE instead.",
+    ]
+
+
+def mssql_note(count):
+    return [
+        "Generated by schema/generate_schema.py from schema/CorvaneCatalogue.def. Do not edit.",
+        "Creates the %d tables in schema dbo of the current database; batches are separated by GO." % count,
+    ]
 
 
 def ddl_source(lite, ms):
@@ -311,7 +472,7 @@ def ddl_source(lite, ms):
         return out
 
     out = ["// Generated by schema/generate_schema.py from schema/CorvaneCatalogue.def. Do not edit."]
-    out += ["// The SQLite statements:"] + ["// " + n for n in SQLITE_NOTE[1:]]
+    out += ["// The SQLite statements:"] + ["// " + n for n in sqlite_note(len(lite))[1:]]
     out += ['#include "schema/SchemaDDL.h"', "", "#include <array>", "", "namespace {", ""]
     out += array("SQLite", lite) + [""] + array("SqlServer", ms)
     out += ["", "} // namespace", "",
@@ -332,13 +493,21 @@ def write(path, text):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) == 4 and argv[1] == "--outputs":
+        try:
+            print("\n".join(os.path.join(argv[3], f) for f in accessor_outputs(argv[2])))
+        except CatalogueError as e:
+            print("generate_schema.py: %s" % e, file=sys.stderr)
+            return 1
+        return 0
+    if len(argv) != 4:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
-    catalogue, outdir = argv[1], argv[2]
+    catalogue, accessors, outdir = argv[1], argv[2], argv[3]
     try:
         tables = parse(catalogue)
         check(tables)
+        access = accessor_tables(tables, accessors)
     except CatalogueError as e:
         print("generate_schema.py: %s" % e, file=sys.stderr)
         return 1
@@ -348,8 +517,11 @@ def main(argv):
     write(os.path.join(outdir, "CorvaneDefData.cpp"), data_source(tables))
     write(os.path.join(outdir, "CorvaneDef.cpp"), root_source(tables))
     write(os.path.join(outdir, "SchemaDDL.cpp"), ddl_source(lite, ms))
-    write(os.path.join(outdir, "schema_sqlite.sql"), script(SQLITE_NOTE, lite, ";\n"))
-    write(os.path.join(outdir, "schema_mssql.sql"), script(MSSQL_NOTE, ms, "\nGO\n"))
+    write(os.path.join(outdir, "schema_sqlite.sql"), script(sqlite_note(len(lite)), lite, ";\n"))
+    write(os.path.join(outdir, "schema_mssql.sql"), script(mssql_note(len(ms)), ms, "\nGO\n"))
+    for t, props in access:
+        write(os.path.join(outdir, "schema", "%sAccess.h" % t["name"]), access_header(t, props))
+        write(os.path.join(outdir, "schema", "Base%sFX.h" % t["name"]), bound_header(t))
     return 0
 
 

@@ -13,6 +13,7 @@ case "$arch" in
 esac
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw-$arch.cmake" -DCORVANE_BUILD_TESTS=OFF
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw-$arch.cmake" -DCORVANE_BUILD_TESTS=OFF \
+    -DCORVANE_WERROR="$CORVANE_WERROR"
 fi
 cmake --build "$dir"

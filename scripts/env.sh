@@ -12,3 +12,5 @@ mkdir -p "$CCACHE_DIR"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 export CCACHE_NOHASHDIR=1
 BUILD_DIR="${BUILD_DIR:-build}"
+# Warnings as errors in every build the scripts configure (CI turns it on).
+CORVANE_WERROR="${CORVANE_WERROR:-OFF}"

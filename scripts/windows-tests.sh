@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/env.sh"
 build="${CORVANE_WIN64_BUILD_DIR:-$root/build-win64}"
-jobs="$(nproc)"
+jobs="${CORVANE_JOBS:-$(nproc)}"
 command -v ccache >/dev/null || echo "windows-tests: ccache not found, building without it" >&2
 started=$SECONDS
 
@@ -27,6 +27,7 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVANE_BUILD_TESTS=ON \
+    -DCORVANE_WERROR="$CORVANE_WERROR" \
     -DCORVANE_LINUX_BUILD_DIR="$linux_build"
 cmake --build "$build" -j "$jobs"
 

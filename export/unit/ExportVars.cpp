@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kShortStringCapacity = 255;
 
 // The host's wide string: its character count stands in the four bytes before the first character.
-std::string HostWideString(const char16_t* First) {
+[[maybe_unused]] std::string HostWideString(const char16_t* First) {
     std::int32_t count = 0;
     std::memcpy(&count, reinterpret_cast<const std::byte*>(First) - sizeof(count), sizeof(count));
     return count <= 0 ? std::string()

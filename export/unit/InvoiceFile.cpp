@@ -108,7 +108,8 @@ constexpr std::array<TCustomerField, 19> kCustomerFields = {{
     {32, RecordText<TExportVars::kAddress2>},
     {4,
      [](const TExportVars& Rec, TCodePageLine& Line, std::size_t Width) {
-         std::string postalCode(Field(Rec, TExportVars::kPostalCode));
+         // Control characters go with the blanks.
+         std::string postalCode = FieldText(Field(Rec, TExportVars::kPostalCode));
          std::erase(postalCode, ' ');
          Line.Text(postalCode, Width);
      }},
@@ -162,7 +163,11 @@ void KeepEarlierRun(const std::string& Dir, const std::string& FileName) {
     const std::string kept = FileName + kReplacedMark + FormatDateTime("hhnnss", Now());
     for (int number = 0; number < kMaxKeptPerSecond; ++number) {
         if (RenameFile(FileName, number == 0 ? kept : kept + "-" + std::to_string(number))) {
-            PurgeKeptFiles(Dir, std::string("*") + kInvoiceFileSuffix + kReplacedMark + "*", kKeptDays);
+            try {
+                PurgeKeptFiles(Dir, std::string("*") + kInvoiceFileSuffix + kReplacedMark + "*", kKeptDays);
+            } catch (const Exception&) {
+                // An old kept file that cannot be deleted now is tried again with the next one kept.
+            }
             return;
         }
     }

@@ -1,6 +1,8 @@
 // The table query's client dataset (unit DataComponents): TBasicClient with its event subject
 // and its guarded, enriched write-back, and the query's side that creates and feeds it.
 
+#include "framework/data/DataComponentsClient.h"
+
 #include "framework/data/DataComponents.h"
 
 #include "framework/data/PoolableState.h"
@@ -102,9 +104,52 @@ TExtQuery* TDataSetFieldClient::Query() const {
     return query;
 }
 
+TDataSetFieldClient::~TDataSetFieldClient() {
+    SetMasterFX(nullptr);
+}
+
+void TDataSetFieldClient::SetMasterFX(TExtQuery* Value) {
+    if (FMasterFX != nullptr)
+        FMasterFX->RemoveFreeNotification(this);
+    FMasterFX = Value;
+    if (FMasterFX != nullptr)
+        FMasterFX->FreeNotification(this);
+}
+
+void TDataSetFieldClient::Notification(TComponent* AComponent, TOperation operation) {
+    if (operation == TOperation::opRemove && AComponent != nullptr && AComponent == FMasterFX)
+        FMasterFX = nullptr;
+    TClientDataSet::Notification(AComponent, operation);
+}
+
+void TDataSetFieldClient::SetActive(bool Value) {
+    if (Value && !Active() && FMasterFX != nullptr && !FSettingDataSetField) {
+        const TExtQuery* query = Query();
+        if (query->Name().empty())
+            throw Exception("TDataSetFieldClient..SetActive: Client.Query doesn't have a component name.");
+        auto* field = dynamic_cast<TDataSetField*>(FMasterFX->Client()->FindField(query->Name()));
+        if (field == nullptr)
+            throw Exception("TDataSetFieldClient..SetActive: Master Client doesn't have a TDataSetField.");
+        SetDataSetField(field);
+    }
+    TClientDataSet::SetActive(Value);
+}
+
+void TDataSetFieldClient::SetDataSetField(TDataSetField* Value) {
+    FSettingDataSetField = true;
+    try {
+        TClientDataSet::SetDataSetField(Value);
+    } catch (...) {
+        FSettingDataSetField = false;
+        throw;
+    }
+    FSettingDataSetField = false;
+}
+
 // ---- TBasicClient
 
 TBasicClient::TBasicClient(TComponent* AOwner) : TDataSetFieldClient(AOwner) {
+    NestedDataSetClass = [] { return std::make_unique<TDataSetFieldClient>(nullptr); };
     FEventSubject = std::make_unique<TzoSubject>();
     OnReconcileError = [this](TClientDataSet*, const EDatabaseError& E, TUpdateKind,
                               TReconcileAction& Action) {
@@ -190,9 +235,13 @@ void TBasicClient::SetActive(bool Value) {
 void TBasicClient::Assign(TClientDataSet& ASource) {
     Close();
     FieldDefs().clear();
+    std::vector<const TField*> data;
     for (int i = 0; i < ASource.FieldCount(); ++i) {
         const TField& field = ASource.Fields()[i];
-        FieldDefs().push_back({field.FieldName(), field.DataType(), field.Size()});
+        if (field.FieldKind() != TFieldKind::fkData)
+            continue;
+        data.push_back(&field);
+        FieldDefs().push_back({field.FieldName(), field.DataType(), field.Size(), field.Required});
     }
     CreateDataSet();
     if (!ASource.Active())
@@ -200,8 +249,8 @@ void TBasicClient::Assign(TClientDataSet& ASource) {
     const int position = ASource.RecNo();
     for (ASource.First(); !ASource.Eof(); ASource.Next()) {
         Append();
-        for (int i = 0; i < ASource.FieldCount(); ++i)
-            Fields()[i].SetValue(ASource.Fields()[i].AsVariant());
+        for (size_t i = 0; i < data.size(); ++i)
+            Fields()[static_cast<int>(i)].SetValue(data[i]->AsVariant());
         Post();
     }
     if (position > 0)

@@ -447,9 +447,9 @@ void TExtQuery::SetAutoSync(bool Value) {
 }
 
 void TExtQuery::DoAfterScroll() {
-    TBaseQuery::DoAfterScroll();
     if (FClient == nullptr)
         SyncronizeAll(FAutoSync);
+    TBaseQuery::DoAfterScroll();
 }
 
 void TExtQuery::Syncronize(TAttribute& AColumn) {

@@ -2,6 +2,9 @@
 
 #include "framework/util/SystemTL.h"
 #include "framework/util/UnitController.h"
+#include <chrono>
+#include <thread>
+
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -201,6 +204,10 @@ bool TPoolableCollection::ValidateMeta(const TPoolMeta& APoolMeta) const {
     return true;
 }
 
+void TPoolableCollection::Put(std::unique_ptr<TPoolMeta> /*APoolMeta*/) {
+    throw EAbstractError("Abstract Error");
+}
+
 void TPoolableCollection::Return(TCollectionItem* AItem) {
     static_cast<TPoolableItem*>(AItem)->PoolMeta()->SetInUse(false, "");
 }
@@ -239,6 +246,39 @@ TPoolableItem* TPoolableCollection::Get(const std::string& AItemClassName,
     }
 }
 
+// ---- TRecyclableThread
+
+namespace {
+
+constexpr int kRecycleSleeps = 300;
+constexpr int kRecycleSleepMilliseconds = 1000;
+
+} // namespace
+
+TRecyclableThread::TRecyclableThread(TPoolableCollection* APoolCollection, TSleepProc ASleep)
+    : FPoolCollection(APoolCollection), FSleep(std::move(ASleep)) {
+    if (!FSleep)
+        FSleep = [](int AMilliseconds) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
+        };
+}
+
+TRecyclableThread::~TRecyclableThread() {
+    Terminate();
+    WaitFor();
+}
+
+void TRecyclableThread::Execute() {
+    while (!Terminated()) {
+        for (int i = 0; i < kRecycleSleeps; ++i) {
+            if (Terminated())
+                return;
+            FSleep(kRecycleSleepMilliseconds);
+        }
+        Synchronize([this] { FPoolCollection->DoRecycle(); });
+    }
+}
+
 // ---- TPool
 
 TPool::TPool() : TComponent(nullptr) {
@@ -253,6 +293,12 @@ TPool::~TPool() {
         FPoolCollectionList.pop_back();
     if (PoolInstance == this)
         PoolInstance = nullptr;
+}
+
+void TPool::Return(TCollectionItem* AItem) {
+    for (const auto& collection : FPoolCollectionList)
+        if (collection->TCollection::IndexOf(AItem) >= 0)
+            collection->Return(AItem);
 }
 
 void TPool::FreeCollections() {

@@ -1,8 +1,10 @@
 #pragma once
 // The generic object pool: the process-wide pool singleton TPool holds one pool collection per
 // kind; a collection hands out its items by description (TPoolMeta) and takes them back.
-// Everything here runs on the main thread.
+// Everything here runs on the main thread; a recycling thread reaches its collection only
+// through the main thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Threads.h"
 
 // The description of one pooled item: its instance name, its use and its parameters.
 class TPoolMeta : public TObject {
@@ -75,6 +78,9 @@ public:
     bool Recyclable() const { return FRecyclable; }
     int MinPeriodKeep() const { return FMinPeriodKeep; }
     int MaxPeriodExpire() const { return FMaxPeriodExpire; }
+    // Kept for the range's users; the pool itself calls only OnRangeMinPeriodKeepEvent.
+    TNotifyEvent OnRangeMaxCountEvent;
+    TNotifyEvent OnRangeMaxPeriodExpireEvent;
     TNotifyEvent OnRangeMinPeriodKeepEvent;
 
     bool Matches(const TPoolMeta& AMeta) const override;
@@ -132,6 +138,8 @@ public:
 
     TPoolMetaFactory& Meta() { return FPoolMetaFactory; }
     int Capacity() const { return FCapacity; }
+    // Stored for the collection's users; the pool does not consult it.
+    bool Recyclable = false;
     TPoolableItem* Item(int Index) const;
 
     // The recycling step; nothing in the base.
@@ -140,6 +148,9 @@ public:
     // The newest item whose description matches APoolMeta; -1 when none.
     int IndexOf(const TPoolMeta& APoolMeta) const;
     bool ValidateMeta(const TPoolMeta& APoolMeta) const;
+    // Puts an item for APoolMeta into the pool: a slot for descendants, which fill it; the base
+    // raises EAbstractError as an unfilled abstract method does.
+    virtual void Put(std::unique_ptr<TPoolMeta> APoolMeta);
     virtual void Return(TCollectionItem* AItem);
     // The pooled item that matches APoolMeta, now in use, or nil when the caller is to make a new
     // item with APoolMeta. APoolMeta is freed when an item is found or an exception raised; it is
@@ -151,6 +162,24 @@ public:
 private:
     TPoolMetaFactory FPoolMetaFactory;
     int FCapacity;
+};
+
+// Runs its collection's recycling every 300 seconds, on the main thread, until terminated. It is
+// created suspended and started with Start. ASleep waits the given milliseconds (the system's
+// sleep unless a caller passes another).
+class TRecyclableThread : public TThread {
+public:
+    using TSleepProc = std::function<void(int AMilliseconds)>;
+
+    explicit TRecyclableThread(TPoolableCollection* APoolCollection, TSleepProc ASleep = nullptr);
+    ~TRecyclableThread() override;
+
+protected:
+    void Execute() override;
+
+private:
+    TPoolableCollection* FPoolCollection;
+    TSleepProc FSleep;
 };
 
 // The process-wide pool singleton: one collection per kind, owner of the pooled components.
@@ -168,7 +197,11 @@ public:
         FPoolCollectionList.push_back(std::make_unique<T>());
         return static_cast<T*>(FPoolCollectionList.back().get());
     }
-    // Frees the collections, newest first; a failure gets "TPool.Destroy1: " in front.
+    const std::vector<std::unique_ptr<TPoolableCollection>>& List() const { return FPoolCollectionList; }
+    // Every collection that holds AItem takes it back.
+    virtual void Return(TCollectionItem* AItem);
+    // Frees the collections, newest first; a failure gets "TPool.Destroy1: " in front. Freeing
+    // the emptied list and the owned components runs destructors only, which cannot fail.
     void FreeCollections();
 
 private:

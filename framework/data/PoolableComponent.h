@@ -66,6 +66,7 @@ public:
             return dynamic_cast<T*>(Find(AClassName, AInstanceName, AState));
     }
 
+    using TPoolableCollection::Put;
     // Puts AComponent into the pool under AInstanceName on its own state; the pool does not take
     // ownership.
     template <class T> void Put(const std::string& AInstanceName, T AComponent, bool AShared) {

@@ -11,6 +11,7 @@
 #include "platform/os/OSError.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/ResourceStrings.h"
+#include "platform/ui/Resources.h"
 
 namespace fs = std::filesystem;
 
@@ -159,8 +160,20 @@ TWindowHandle TWin32CL::HandleFromExeFileName(const std::string& AFileName) {
     return 0;
 }
 
+void TWin32CL::LoadImagesFromRessource(TImageList& AImageList, const TStrings& AStringList) {
+    for (int i = 0; i < AStringList.Count(); ++i) {
+        AImageList.BeginUpdate();
+        struct TEndUpdate {
+            TImageList& List;
+            ~TEndUpdate() { List.EndUpdate(); }
+        } endUpdate{AImageList};
+        AImageList.Add(LoadBitmapResource(AStringList.Strings(i)));
+    }
+}
+
 bool TWin32CL::ForceForegroundWindow(TWindowHandle AHandle) {
-    return ForceWindowToForeground(AHandle);
+    ForceWindowToForeground(AHandle);
+    return true;
 }
 
 void TWin32CL::RaiseLastOSError(const std::string& AClass, const std::string& AProcedure,

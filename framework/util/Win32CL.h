@@ -9,6 +9,8 @@
 #include "framework/util/BaseCL.h"
 #include "framework/util/SystemTL.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/ImgList.h"
 
 class TWin32CL : public TBaseCL {
 public:
@@ -44,8 +46,12 @@ public:
     // The first top-level window whose process runs the executable AFileName (a name without
     // folder, compared without regard to case); 0 when there is none.
     static TWindowHandle HandleFromExeFileName(const std::string& AFileName);
-    // Brings the window to the foreground even when this process is not in the foreground;
-    // False where the system has no windows (POSIX).
+    // Appends, in list order, the main executable's bitmap resource of each name, each inside an
+    // update of the image list. A name the executable does not hold raises EResNotFound; the
+    // images appended before it stay.
+    static void LoadImagesFromRessource(TImageList& AImageList, const TStrings& AStringList);
+    // Brings the window to the foreground even when this process is not in the foreground (where
+    // the system has windows). Always True.
     static bool ForceForegroundWindow(TWindowHandle AHandle);
     // Raises the calling thread's last operating-system error as ECorvaneException of AClass and
     // AProcedure: "<ADescription>: <system text>", followed by "\rmethod <AMethod> in <ALib>

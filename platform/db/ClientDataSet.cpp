@@ -22,6 +22,96 @@ TClientDataSet::TClientDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
 TClientDataSet::~TClientDataSet() {
     SetProvider(nullptr);
+    if (FDataSetField != nullptr)
+        FDataSetField->FNestedDataSet = nullptr;
+}
+
+TDataSetField::~TDataSetField() {
+    if (FNestedDataSet != nullptr)
+        FNestedDataSet->FDataSetField = nullptr;
+    FNestedDataSet = nullptr;
+}
+
+TClientDataSet* TDataSetField::NestedDataSet() {
+    if (FNestedDataSet != nullptr)
+        return FNestedDataSet;
+    auto* owner = dynamic_cast<TClientDataSet*>(DataSet());
+    if (owner == nullptr)
+        throw EDatabaseError("The dataset field " + FieldName() + " is not a client dataset's");
+    FOwnedNestedDataSet =
+        owner->NestedDataSetClass ? owner->NestedDataSetClass() : std::make_unique<TClientDataSet>();
+    FOwnedNestedDataSet->SetDataSetField(this);
+    return FOwnedNestedDataSet.get();
+}
+
+void TClientDataSet::SetDataSetField(TDataSetField* Value) {
+    if (Value == FDataSetField)
+        return;
+    Close();
+    if (FDataSetField != nullptr)
+        FDataSetField->FNestedDataSet = nullptr;
+    FDataSetField = nullptr;
+    if (Value == nullptr)
+        return;
+    if (Value->FNestedDataSet != nullptr)
+        Value->FNestedDataSet->SetDataSetField(nullptr);
+    FDataSetField = Value;
+    Value->FNestedDataSet = this;
+    if (Value->DataSet()->Active())
+        Open();
+}
+
+std::shared_ptr<TClientDataSet::TData> TClientDataSet::NestedData() {
+    auto* master = dynamic_cast<TClientDataSet*>(FDataSetField->DataSet());
+    if (master == nullptr)
+        DatabaseError("The dataset field " + FDataSetField->FieldName() + " is not a client dataset's");
+    master->SyncView();
+    const int current = master->FCurrent;
+    TRow* row = current >= 0 && current < static_cast<int>(master->FView.size())
+                    ? master->FView[static_cast<size_t>(current)].get()
+                    : nullptr;
+    const auto index = static_cast<size_t>(FDataSetField->Index());
+    if (row != nullptr && index < row->Nested.size() && row->Nested[index])
+        return row->Nested[index];
+    TDataPacket packet;
+    for (const TFieldDef& def : FDataSetField->ChildDefs())
+        if (def.FieldKind == TFieldKind::fkData)
+            packet.Fields.push_back(
+                {def.Name, def.DataType, def.Size, {TProviderFlag::pfInUpdate, TProviderFlag::pfInWhere}});
+    packet.ReadOnly = row == nullptr;
+    FData = std::make_shared<TData>();
+    LoadPacket(std::move(packet));
+    if (row != nullptr) {
+        if (row->Nested.size() <= index)
+            row->Nested.resize(index + 1);
+        row->Nested[index] = FData;
+    }
+    return FData;
+}
+
+void TClientDataSet::NestedDataSetsFollow() {
+    for (int i = 0; i < FCalcFirst; ++i) {
+        auto* field = dynamic_cast<TDataSetField*>(&Fields()[i]);
+        if (field != nullptr && field->FNestedDataSet != nullptr)
+            field->FNestedDataSet->FollowMaster();
+    }
+}
+
+void TClientDataSet::FollowMaster() {
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    FData = NestedData();
+    if (!FIndexName.empty() &&
+        std::none_of(FData->Indexes.begin(), FData->Indexes.end(),
+                     [this](const TIndexDef& AIndex) { return dbtext::SameText(AIndex.Name, FIndexName); }))
+        FIndexName.clear();
+    FView.clear();
+    FCurrent = -1;
+    FCalcRow.reset();
+    BuildView();
+    MoveTo(FView.empty() ? -1 : 0);
+    DoAfterScroll();
 }
 
 void TClientDataSet::SetProvider(TDataSetProvider* Value) {
@@ -103,6 +193,8 @@ void TClientDataSet::FetchFieldDefs() {
 void TClientDataSet::InternalOpen() {
     if (FCloneOf) {
         FData = FCloneOf;
+    } else if (FDataSetField != nullptr) {
+        FData = NestedData();
     } else {
         TDataPacket packet;
         if (FCreating) {
@@ -144,6 +236,11 @@ void TClientDataSet::AddFields() {
         field.Name = description.Name;
         field.DataType = description.DataType;
         field.Size = description.Size;
+        if (field.DataType == ftDataSet && !field.FieldClass)
+            field.FieldClass = [](TDataSet* ADataSet, int AIndex,
+                                  const TFieldDef& ADef) -> std::unique_ptr<TField> {
+                return std::make_unique<TDataSetField>(ADataSet, AIndex, ADef);
+            };
         AddField(field).ProviderFlags = description.ProviderFlags;
     }
     for (const TFieldDef& def : FFieldDefs) {
@@ -211,6 +308,7 @@ void TClientDataSet::DoAfterOpen() {
 
 void TClientDataSet::DoAfterScroll() {
     CalculateFields();
+    NestedDataSetsFollow();
     TDataSet::DoAfterScroll();
 }
 
@@ -223,6 +321,11 @@ void TClientDataSet::CheckRequired(const TRow& ARow) const {
 }
 
 void TClientDataSet::InternalClose() {
+    for (int i = 0; i < FCalcFirst && i < FieldCount(); ++i) {
+        auto* field = dynamic_cast<TDataSetField*>(&Fields()[i]);
+        if (field != nullptr && field->FNestedDataSet != nullptr)
+            field->FNestedDataSet->Close();
+    }
     FCalcRow.reset();
     FView.clear();
     FData.reset();
@@ -612,7 +715,11 @@ void TClientDataSet::Post() {
     FState = TDataSetState::dsBrowse;
     ++row.Stamp;
     Changed();
-    BuildView();
+    // A posted row moves or leaves the view only through a filter or an index.
+    if (FFiltered || !ActiveKey().Fields.empty())
+        BuildView();
+    else
+        FViewVersion = FData->Version;
     CalculateFields();
     DoAfterPost();
 }
@@ -624,6 +731,7 @@ void TClientDataSet::Cancel() {
     if (FState == TDataSetState::dsInsert) {
         FState = TDataSetState::dsBrowse;
         RemoveRow(FView.at(static_cast<size_t>(FCurrent)));
+        NestedDataSetsFollow();
     } else {
         TRow& row = CurrentRow();
         row.Values = std::move(FEditBackup);
@@ -654,6 +762,7 @@ void TClientDataSet::Delete() {
     if (row->Status != TUpdateStatus::usInserted) {
         auto deleted = std::make_shared<TRow>();
         deleted->Values = row->Status == TUpdateStatus::usModified ? row->Original : row->Values;
+        deleted->Nested = row->Nested;
         deleted->Status = TUpdateStatus::usDeleted;
         FData->Deleted.push_back(std::move(deleted));
     }
@@ -825,8 +934,9 @@ void TClientDataSet::Revert(const TLogged& AEntry, std::vector<bool>& ARowsToDro
                             std::vector<bool>& ADeletedToDrop) {
     switch (AEntry.Kind) {
     case TUpdateKind::ukDelete: {
-        FData->Rows.push_back(std::make_shared<TRow>(
-            TRow{FData->Deleted[AEntry.Index]->Values, {}, TUpdateStatus::usUnmodified}));
+        const TRow& deleted = *FData->Deleted[AEntry.Index];
+        FData->Rows.push_back(
+            std::make_shared<TRow>(TRow{deleted.Values, {}, TUpdateStatus::usUnmodified, 0, deleted.Nested}));
         ARowsToDrop.push_back(false);
         ADeletedToDrop[AEntry.Index] = true;
         break;

@@ -42,6 +42,30 @@ struct TIndexDef {
 
 using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
 
+class TClientDataSet;
+
+// A field whose value is a set of rows of its own, with the fields ChildDefs describe. The
+// dataset attached to it (TClientDataSet::SetDataSetField) shows the rows of the current row and
+// follows the row as it changes; the rows stay in memory with their row.
+class TDataSetField : public TField {
+public:
+    TDataSetField(TDataSet* ADataSet, int AIndex, const TFieldDef& ADef)
+        : TField(ADataSet, AIndex, ADef), FChildDefs(ADef.ChildDefs) {}
+    ~TDataSetField() override;
+    std::string ClassName() const override { return "TDataSetField"; }
+
+    const std::vector<TFieldDef>& ChildDefs() const { return FChildDefs; }
+    // The attached dataset; when none is, the field makes one of its dataset's
+    // NestedDataSetClass, which it owns, and attaches it.
+    TClientDataSet* NestedDataSet();
+
+private:
+    friend class TClientDataSet;
+    std::vector<TFieldDef> FChildDefs;
+    TClientDataSet* FNestedDataSet = nullptr;
+    std::unique_ptr<TClientDataSet> FOwnedNestedDataSet;
+};
+
 class TClientDataSet : public TDataSet {
 public:
     explicit TClientDataSet(TComponent* AOwner = nullptr);
@@ -61,6 +85,15 @@ public:
     // FieldDefs become the fields the provider serves; no row is fetched. Raises EDatabaseError
     // without a provider.
     void FetchFieldDefs();
+
+    // Shows the rows of Value's current row (the dataset closes first, and opens when Value's
+    // dataset is open); nil lets them go. Without a current row there the rows are none and
+    // cannot be added to.
+    TDataSetField* DataSetField() const { return FDataSetField; }
+    virtual void SetDataSetField(TDataSetField* Value);
+    // Makes the datasets the dataset fields make for themselves; a plain TClientDataSet when
+    // empty.
+    std::function<std::unique_ptr<TClientDataSet>()> NestedDataSetClass;
 
     // Opens this dataset as a second cursor over ASource's rows (ASource must be open), with
     // its field definitions but no filter, index or events of its own. Changes through either cursor are the
@@ -176,6 +209,7 @@ protected:
     virtual void DoOnNewRecord();
 
 private:
+    struct TData;
     struct TRow {
         std::vector<Variant> Values;
         // The values before the first logged edit; empty for unmodified and inserted rows.
@@ -183,6 +217,8 @@ private:
         TUpdateStatus Status = TUpdateStatus::usUnmodified;
         // Changes with every value set, so that calculated fields know when to follow.
         unsigned Stamp = 0;
+        // The rows of the dataset fields, by field index; made on first use.
+        std::vector<std::shared_ptr<TData>> Nested;
     };
     using TRowPtr = std::shared_ptr<TRow>;
     // What a dataset shares with its clones. Version changes with every change of the rows, so
@@ -233,6 +269,12 @@ private:
     // Computes the calculated and lookup fields of the current row unless they are up to date.
     void CalculateFields();
     void CheckRequired(const TRow& ARow) const;
+    // The rows of the attached dataset field in its dataset's current row, or read-only rows of
+    // none when there is no current row.
+    std::shared_ptr<TData> NestedData();
+    // The attached datasets of the dataset fields show the current row's rows.
+    void NestedDataSetsFollow();
+    void FollowMaster();
     std::vector<TLogged> ChangeLog() const;
     TDelta BuildDelta(const std::vector<TLogged>& ALog) const;
     // Settles the log after the provider's answer: written changes leave it, failed ones are
@@ -269,4 +311,6 @@ private:
     TRowPtr FCalcRow;
     unsigned FCalcStamp = 0;
     bool FCalculating = false;
+    friend class TDataSetField;
+    TDataSetField* FDataSetField = nullptr;
 };

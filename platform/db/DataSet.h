@@ -48,13 +48,15 @@ struct TFieldDef {
     bool Currency_ = false;
     int Precision = -1;
     // Lookup fields: the value of LookupResultField in the row of LookupDataSet whose
-    // LookupKeyFields equal this row's KeyFields (";"-separated, paired in order). LookupDataSet
-    // must outlive the dataset's being open.
+    // LookupKeyFields equal this row's KeyFields (";"-separated, paired in order); Null while a key
+    // is Null or LookupDataSet is closed. LookupDataSet must outlive the dataset's being open.
     std::string KeyFields;
     TDataSet* LookupDataSet = nullptr;
     std::string LookupKeyFields;
     std::string LookupResultField;
     TFieldClass FieldClass;
+    // A dataset field's own fields.
+    std::vector<TFieldDef> ChildDefs;
 };
 
 // A column of a dataset; reads and writes the dataset's current row.

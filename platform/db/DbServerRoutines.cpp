@@ -9,8 +9,7 @@ namespace {
 
 struct TRoutines {
     std::mutex Lock;
-    std::map<std::string, TDbServerFunctionEntry> Functions;
-    std::map<std::string, TDbServerProcedure> Procedures;
+    std::map<std::string, TDbServerRoutine> ByName;
 };
 
 TRoutines& Routines() {
@@ -18,42 +17,53 @@ TRoutines& Routines() {
     return routines;
 }
 
-} // namespace
-
-void RegisterServerFunction(const std::string& name, int argCount, TDbServerFunction function) {
+void Register(TDbServerRoutine routine) {
     TRoutines& r = Routines();
     std::lock_guard guard(r.Lock);
-    r.Functions[dbtext::UpperCase(name)] = TDbServerFunctionEntry{name, argCount, std::move(function)};
+    const std::string key = dbtext::UpperCase(routine.Name);
+    r.ByName[key] = std::move(routine);
 }
 
-void RegisterServerProcedure(const std::string& name, TDbServerProcedure procedure) {
-    TRoutines& r = Routines();
-    std::lock_guard guard(r.Lock);
-    r.Procedures[dbtext::UpperCase(name)] = std::move(procedure);
+} // namespace
+
+void RegisterServerFunction(const std::string& name, std::vector<TDbRoutineParam> params,
+                            TDbServerFunction function) {
+    Register(TDbServerRoutine{name, std::move(params), std::move(function), nullptr});
+}
+
+void RegisterServerProcedure(const std::string& name, std::vector<TDbRoutineParam> params,
+                             TDbServerProcedure procedure) {
+    Register(TDbServerRoutine{name, std::move(params), nullptr, std::move(procedure)});
 }
 
 void UnregisterServerRoutine(const std::string& name) {
     TRoutines& r = Routines();
     std::lock_guard guard(r.Lock);
-    r.Functions.erase(dbtext::UpperCase(name));
-    r.Procedures.erase(dbtext::UpperCase(name));
+    r.ByName.erase(dbtext::UpperCase(name));
 }
 
-std::vector<TDbServerFunctionEntry> RegisteredServerFunctions() {
+std::vector<TDbServerRoutine> RegisteredServerRoutines() {
     TRoutines& r = Routines();
     std::lock_guard guard(r.Lock);
-    std::vector<TDbServerFunctionEntry> result;
-    result.reserve(r.Functions.size());
-    for (const auto& [key, entry] : r.Functions)
-        result.push_back(entry);
+    std::vector<TDbServerRoutine> result;
+    result.reserve(r.ByName.size());
+    for (const auto& [key, routine] : r.ByName)
+        result.push_back(routine);
     return result;
 }
 
-std::optional<TDbServerProcedure> FindServerProcedure(const std::string& name) {
+std::optional<TDbServerRoutine> FindServerProcedure(const std::string& name) {
     TRoutines& r = Routines();
     std::lock_guard guard(r.Lock);
-    auto it = r.Procedures.find(dbtext::UpperCase(name));
-    if (it == r.Procedures.end())
+    auto it = r.ByName.find(dbtext::UpperCase(name));
+    if (it == r.ByName.end() || !it->second.Procedure)
         return std::nullopt;
     return it->second;
+}
+
+bool ServerFunctionRegistered(const std::string& name) {
+    TRoutines& r = Routines();
+    std::lock_guard guard(r.Lock);
+    auto it = r.ByName.find(dbtext::UpperCase(name));
+    return it != r.ByName.end() && it->second.Function;
 }

@@ -7,20 +7,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"
 #include "platform/db/DbText.h"
+#include "platform/db/SqliteCatalogue.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/SqliteSessions.h"
 #include "platform/db/SqliteSettings.h"
 
 namespace {
 
 // Lock time-out before SET LOCK_TIMEOUT is sent (milliseconds).
 constexpr int DefaultBusyTimeOut = 5000;
-
-std::atomic<int> NextSpid{51};
 
 // Dates are stored as "yyyy-mm-dd hh:nn:ss.zzz" so that they sort and compare as text.
 std::string DateText(TDateTime value) {
@@ -149,16 +150,65 @@ TFieldType TypeOfStorage(int storage, sqlite3_int64 value) {
 
 class TSqliteConnection;
 
+struct TFinalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+// The owner of a prepared statement.
+using TStatementOwner = std::unique_ptr<sqlite3_stmt, TFinalize>;
+
+Variant ValueOf(sqlite3_value* value);
+
 // One step of a command: an engine statement or a driver action.
 struct TPreparedStep {
     TSqliteStep Step;
-    sqlite3_stmt* Statement = nullptr;
+    TStatementOwner Statement;
+    // The engine's indexes of the positional parameters, then of the batch variables' ones.
+    std::vector<int> Positional;
+    std::vector<std::pair<int, std::string>> Variables;
+    // The procedure of an Exec step.
+    TDbServerRoutine Routine;
+    // The statements selecting the rows to lock (TSqliteStep::Locks), and the values bound to
+    // the positional parameters, which they take too.
+    std::vector<TStatementOwner> LockStatements;
+    std::vector<std::pair<Variant, TFieldType>> Bound;
 };
+
+// Binds a value to the engine's parameter `at`; the engine's result code.
+int BindValue(sqlite3_stmt* s, int at, const Variant& value, TFieldType dataType) {
+    const bool dateType =
+        dataType == ftDate || dataType == ftDateTime || dataType == ftTimeStamp || dataType == ftTime;
+    switch (value.VarType()) {
+    case TVarType::varEmpty:
+    case TVarType::varNull:
+        return sqlite3_bind_null(s, at);
+    case TVarType::varBoolean:
+        return sqlite3_bind_int(s, at, value.AsBoolean() ? 1 : 0);
+    case TVarType::varInteger:
+    case TVarType::varInt64:
+        return sqlite3_bind_int64(s, at, value.AsInt64());
+    case TVarType::varDouble:
+        return dateType ? sqlite3_bind_text(s, at, DateText(value.AsFloat()).c_str(), -1, SQLITE_TRANSIENT)
+                        : sqlite3_bind_double(s, at, value.AsFloat());
+    case TVarType::varCurrency: {
+        const Currency c = value.AsCurrency();
+        return c.Raw() % Currency::Scale == 0 ? sqlite3_bind_int64(s, at, c.Raw() / Currency::Scale)
+                                              : sqlite3_bind_double(s, at, c.ToDouble());
+    }
+    case TVarType::varDate:
+        return sqlite3_bind_text(s, at, DateText(value.AsDateTime()).c_str(), -1, SQLITE_TRANSIENT);
+    case TVarType::varString: {
+        const std::string text = value.AsString();
+        return sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+    return SQLITE_MISUSE;
+}
 
 class TSqliteCommand : public IDbDriverCommand {
 public:
     TSqliteCommand(TSqliteConnection& connection, std::string sql, std::vector<TPreparedStep> steps);
-    ~TSqliteCommand() override;
+    TSqliteCommand(const TSqliteCommand&) = delete;
+    TSqliteCommand& operator=(const TSqliteCommand&) = delete;
 
     const std::string& SQL() const override { return FSQL; }
     int ParamCount() const override { return FParamCount; }
@@ -167,9 +217,16 @@ public:
     int ColumnCount() const override;
     const TDbColumnInfo& Column(int index) const override;
     bool Fetch() override;
-    bool IsNull(int column) override { return sqlite3_column_type(Result(), column) == SQLITE_NULL; }
-    int64_t GetInt64(int column) override { return sqlite3_column_int64(Result(), column); }
-    double GetDouble(int column) override { return sqlite3_column_double(Result(), column); }
+    bool IsNull(int column) override {
+        return FProcResult ? FProcResult->IsNull(column)
+                           : sqlite3_column_type(Result(), column) == SQLITE_NULL;
+    }
+    int64_t GetInt64(int column) override {
+        return FProcResult ? FProcResult->GetInt64(column) : sqlite3_column_int64(Result(), column);
+    }
+    double GetDouble(int column) override {
+        return FProcResult ? FProcResult->GetDouble(column) : sqlite3_column_double(Result(), column);
+    }
     std::string_view GetText(int column) override;
     Currency GetCurrency(int column) override;
     TDateTime GetDateTime(int column) override;
@@ -179,10 +236,13 @@ public:
     void Reset() override;
 
 private:
-    sqlite3_stmt* Result() const { return FSteps.back().Statement; }
+    sqlite3_stmt* Result() const { return FSteps.back().Statement.get(); }
     // How often the engine has prepared the result's statement anew.
     int Prepares() const;
     void RunStep(TPreparedStep& step, bool last);
+    void BindVariables(TPreparedStep& step);
+    void LockRows(TPreparedStep& step, size_t n);
+    void RunProcedure(TPreparedStep& step, bool last);
     void MakeColumns() const;
 
     TSqliteConnection& FConnection;
@@ -199,6 +259,10 @@ private:
     // the schema.
     mutable bool FColumnsFixed = false;
     mutable int FColumnsPrepare = 0;
+    // The batch's variables by upper-case name, for one run.
+    std::map<std::string, Variant> FVariables;
+    // The rows of a procedure that an EXEC as the last statement selects.
+    std::unique_ptr<IDbDriverCommand> FProcResult;
 };
 
 // A registered C++ procedure; its rows, if any, come from the command it leaves in the call.
@@ -247,6 +311,64 @@ private:
     int64_t FRowsAffected = 0;
 };
 
+struct TCloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// The sessions file on a connection of its own, in autocommit.
+class TSqliteSessionsFile : public TSqliteSessions {
+public:
+    explicit TSqliteSessionsFile(sqlite3* db) : FDb(db) { CreateTables(); }
+
+protected:
+    std::vector<std::vector<Variant>> Run(const std::string& sql,
+                                          const std::vector<Variant>& values) override {
+        sqlite3_stmt* prepared = nullptr;
+        int rc = sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &prepared, nullptr);
+        TStatementOwner statement(prepared);
+        if (rc != SQLITE_OK)
+            RaiseEngineError(FDb.get(), rc, sql, false);
+        for (size_t i = 0; i < values.size(); ++i) {
+            rc = BindValue(prepared, static_cast<int>(i + 1), values[i], ftUnknown);
+            if (rc != SQLITE_OK)
+                RaiseEngineError(FDb.get(), rc, sql, false);
+        }
+        std::vector<std::vector<Variant>> rows;
+        while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
+            std::vector<Variant> row;
+            for (int c = 0; c < sqlite3_column_count(prepared); ++c)
+                row.push_back(ValueOf(sqlite3_column_value(prepared, c)));
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            RaiseEngineError(FDb.get(), rc, sql, false);
+        return rows;
+    }
+
+private:
+    std::unique_ptr<sqlite3, TCloseDatabase> FDb;
+};
+
+// The sessions of a sessions file; none when the file cannot be opened (a folder without write
+// access): the connection's locks and process list are then its own only.
+std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file, bool create) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), nullptr);
+    std::unique_ptr<sqlite3, TCloseDatabase> owner(db);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    sqlite3_busy_timeout(db, DefaultBusyTimeOut);
+    // The file coordinates running connections only: it need not outlive a power failure.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    try {
+        return std::make_unique<TSqliteSessionsFile>(owner.release());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 class TSqliteConnection : public IDbDriverConnection {
 public:
     ~TSqliteConnection() override { Close(); }
@@ -261,11 +383,16 @@ public:
     void BeginTransaction(TDBXIsolation isolation) override;
     void Commit() override;
     void Rollback() override;
-    bool InTransaction() const override { return FDb != nullptr && sqlite3_get_autocommit(FDb) == 0; }
+    bool InTransaction() const override { return FDb != nullptr && sqlite3_get_autocommit(FDb.get()) == 0; }
 
-    sqlite3* Db() const { return FDb; }
+    sqlite3* Db() const { return FDb.get(); }
     // Runs a driver action step; true when the step was one.
     bool RunAction(const TSqliteStep& step);
+    // Locks rows for this session, waiting up to the lock time-out (nothing without a sessions
+    // file); inside a transaction they stay locked until it ends.
+    void TakeLocks(const std::string& table, const std::vector<int64_t>& rows);
+    // Fills the process list (sysprocesses) with the database's sessions.
+    void FillProcessList();
     // Steps a statement, waiting for locks up to the lock time-out; raises the server's texts.
     int Step(sqlite3_stmt* statement, const std::string& sql);
     void Exec(const std::string& sql);
@@ -274,8 +401,10 @@ private:
     static int BusyHandler(void* self, int count);
     void CheckOpen() const;
     void RegisterFunctions();
+    void ReleaseLocks();
 
-    sqlite3* FDb = nullptr;
+    std::unique_ptr<sqlite3, TCloseDatabase> FDb;
+    std::shared_ptr<TSqliteSessions> FSessions;
     int FSpid = 0;
     int FBusyTimeOut = DefaultBusyTimeOut;
     bool FBusyWaited = false;
@@ -289,11 +418,6 @@ TSqliteCommand::TSqliteCommand(TSqliteConnection& connection, std::string sql,
         FParamCount += step.Step.ParamCount;
 }
 
-TSqliteCommand::~TSqliteCommand() {
-    for (TPreparedStep& step : FSteps)
-        sqlite3_finalize(step.Statement);
-}
-
 void TSqliteCommand::BindParam(int index, const Variant& value, TFieldType dataType) {
     // Find the statement that takes positional parameter `index`.
     for (TPreparedStep& step : FSteps) {
@@ -301,54 +425,119 @@ void TSqliteCommand::BindParam(int index, const Variant& value, TFieldType dataT
             index -= step.Step.ParamCount;
             continue;
         }
-        sqlite3_stmt* s = step.Statement;
-        const int at = index + 1;
-        int rc = SQLITE_OK;
-        const bool dateType =
-            dataType == ftDate || dataType == ftDateTime || dataType == ftTimeStamp || dataType == ftTime;
-        switch (value.VarType()) {
-        case TVarType::varEmpty:
-        case TVarType::varNull:
-            rc = sqlite3_bind_null(s, at);
-            break;
-        case TVarType::varBoolean:
-            rc = sqlite3_bind_int(s, at, value.AsBoolean() ? 1 : 0);
-            break;
-        case TVarType::varInteger:
-        case TVarType::varInt64:
-            rc = sqlite3_bind_int64(s, at, value.AsInt64());
-            break;
-        case TVarType::varDouble:
-            rc = dateType ? sqlite3_bind_text(s, at, DateText(value.AsFloat()).c_str(), -1, SQLITE_TRANSIENT)
-                          : sqlite3_bind_double(s, at, value.AsFloat());
-            break;
-        case TVarType::varCurrency: {
-            const Currency c = value.AsCurrency();
-            rc = c.Raw() % Currency::Scale == 0 ? sqlite3_bind_int64(s, at, c.Raw() / Currency::Scale)
-                                                : sqlite3_bind_double(s, at, c.ToDouble());
-            break;
-        }
-        case TVarType::varDate:
-            rc = sqlite3_bind_text(s, at, DateText(value.AsDateTime()).c_str(), -1, SQLITE_TRANSIENT);
-            break;
-        case TVarType::varString: {
-            const std::string text = value.AsString();
-            rc = sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
+        const int rc =
+            BindValue(step.Statement.get(), step.Positional[static_cast<size_t>(index)], value, dataType);
         if (rc != SQLITE_OK)
             RaiseEngineError(FConnection.Db(), rc, FSQL, false);
+        if (!step.LockStatements.empty())
+            step.Bound[static_cast<size_t>(index)] = {value, dataType};
         return;
     }
     throw TDBXError("Parameter index out of range in statement: " + FSQL, 0);
 }
 
+// Selects the rowids of the n-th row lock of the step with the step's values and locks them.
+void TSqliteCommand::LockRows(TPreparedStep& step, size_t n) {
+    sqlite3_stmt* s = step.LockStatements[n].get();
+    sqlite3_reset(s);
+    const size_t first = step.Bound.size() - static_cast<size_t>(step.Step.Locks[n].ParamCount);
+    size_t positional = 0;
+    for (int at = 1; at <= sqlite3_bind_parameter_count(s); ++at) {
+        const char* name = sqlite3_bind_parameter_name(s, at);
+        int rc = SQLITE_OK;
+        if (name != nullptr) {
+            auto it = FVariables.find(dbtext::UpperCase(name));
+            rc = BindValue(s, at, it == FVariables.end() ? Null() : it->second, ftUnknown);
+        } else {
+            const auto& [value, dataType] = step.Bound[first + positional++];
+            rc = BindValue(s, at, value, dataType);
+        }
+        if (rc != SQLITE_OK)
+            RaiseEngineError(FConnection.Db(), rc, FSQL, false);
+    }
+    std::vector<int64_t> rows;
+    while (FConnection.Step(s, FSQL) == SQLITE_ROW)
+        rows.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_reset(s);
+    FConnection.TakeLocks(step.Step.Locks[n].Table, rows);
+}
+
+void TSqliteCommand::BindVariables(TPreparedStep& step) {
+    for (const auto& [at, name] : step.Variables) {
+        auto it = FVariables.find(name);
+        const int rc =
+            BindValue(step.Statement.get(), at, it == FVariables.end() ? Null() : it->second, ftUnknown);
+        if (rc != SQLITE_OK)
+            RaiseEngineError(FConnection.Db(), rc, FSQL, false);
+    }
+}
+
+// The step's statement selects the arguments; output arguments go back to their variables.
+void TSqliteCommand::RunProcedure(TPreparedStep& step, bool last) {
+    sqlite3_stmt* s = step.Statement.get();
+    sqlite3_reset(s);
+    BindVariables(step);
+    FConnection.Step(s, FSQL);
+    const TDbServerRoutine& routine = step.Routine;
+    const size_t given = step.Step.Outputs.size();
+    if (given > routine.Params.size())
+        throw TDBXError("Procedure or function " + routine.Name + " has too many arguments specified.", 8144);
+    std::vector<TDbProcParamDesc> params;
+    std::vector<Variant> values;
+    for (size_t i = 0; i < routine.Params.size(); ++i) {
+        params.push_back({routine.Params[i].Name, routine.Params[i].DataType, routine.Params[i].ParamType});
+        values.push_back(i < given ? ValueOf(sqlite3_column_value(s, static_cast<int>(i))) : Null());
+    }
+    sqlite3_reset(s);
+    TDbProcedureCall call{FConnection, params, values, nullptr, 0};
+    routine.Procedure(call);
+    for (size_t i = 0; i < given; ++i) {
+        if (!step.Step.Outputs[i].empty())
+            FVariables[dbtext::UpperCase(step.Step.Outputs[i])] = values[i];
+    }
+    FRowsAffected = call.RowsAffected;
+    if (call.ResultSet) {
+        call.ResultSet->Execute();
+        if (last) {
+            FProcResult = std::move(call.ResultSet);
+            FDone = false;
+            return;
+        }
+        while (call.ResultSet->Fetch()) {
+        }
+    }
+}
+
 void TSqliteCommand::RunStep(TPreparedStep& step, bool last) {
+    switch (step.Step.Kind) {
+    case TSqliteStep::TKind::Declare:
+        FVariables[dbtext::UpperCase(step.Step.Variable)] = Null();
+        return;
+    case TSqliteStep::TKind::SetVariable: {
+        sqlite3_stmt* s = step.Statement.get();
+        sqlite3_reset(s);
+        BindVariables(step);
+        const bool row = FConnection.Step(s, FSQL) == SQLITE_ROW;
+        FVariables[dbtext::UpperCase(step.Step.Variable)] =
+            row ? ValueOf(sqlite3_column_value(s, 0)) : Null();
+        sqlite3_reset(s);
+        return;
+    }
+    case TSqliteStep::TKind::Exec:
+        RunProcedure(step, last);
+        return;
+    default:
+        break;
+    }
     if (FConnection.RunAction(step.Step))
         return;
-    sqlite3_stmt* s = step.Statement;
+    if (step.Step.ReadsProcesses)
+        FConnection.FillProcessList();
+    for (size_t n = 0; n < step.LockStatements.size(); ++n)
+        LockRows(step, n);
+    sqlite3_stmt* s = step.Statement.get();
     sqlite3_reset(s);
+    BindVariables(step);
     const int rc = FConnection.Step(s, FSQL);
     if (last) {
         FPendingRow = rc == SQLITE_ROW;
@@ -369,6 +558,8 @@ void TSqliteCommand::Execute() {
     FPendingRow = false;
     FDone = true;
     FRowsAffected = 0;
+    FVariables.clear();
+    FProcResult.reset();
     for (size_t i = 0; i < FSteps.size(); ++i)
         RunStep(FSteps[i], i + 1 == FSteps.size());
     FColumnsMade = FColumnsMade && Prepares() == FColumnsPrepare;
@@ -379,7 +570,12 @@ int TSqliteCommand::Prepares() const {
 }
 
 int TSqliteCommand::ColumnCount() const {
-    return FSteps.back().Statement != nullptr ? sqlite3_column_count(FSteps.back().Statement) : 0;
+    if (FProcResult)
+        return FProcResult->ColumnCount();
+    // An EXEC's own statement selects its arguments, not rows of the command.
+    if (FSteps.back().Step.Kind == TSqliteStep::TKind::Exec)
+        return 0;
+    return FSteps.back().Statement != nullptr ? sqlite3_column_count(Result()) : 0;
 }
 
 void TSqliteCommand::MakeColumns() const {
@@ -404,11 +600,15 @@ void TSqliteCommand::MakeColumns() const {
 }
 
 const TDbColumnInfo& TSqliteCommand::Column(int index) const {
+    if (FProcResult)
+        return FProcResult->Column(index);
     MakeColumns();
     return FColumns.at(static_cast<size_t>(index));
 }
 
 bool TSqliteCommand::Fetch() {
+    if (FProcResult)
+        return FProcResult->Fetch();
     if (FPendingRow) {
         MakeColumns();
         FPendingRow = false;
@@ -422,6 +622,8 @@ bool TSqliteCommand::Fetch() {
 }
 
 std::string_view TSqliteCommand::GetText(int column) {
+    if (FProcResult)
+        return FProcResult->GetText(column);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Result(), column));
     if (text == nullptr)
         return {};
@@ -429,6 +631,8 @@ std::string_view TSqliteCommand::GetText(int column) {
 }
 
 Currency TSqliteCommand::GetCurrency(int column) {
+    if (FProcResult)
+        return FProcResult->GetCurrency(column);
     sqlite3_stmt* s = Result();
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER:
@@ -443,6 +647,8 @@ Currency TSqliteCommand::GetCurrency(int column) {
 }
 
 TDateTime TSqliteCommand::GetDateTime(int column) {
+    if (FProcResult)
+        return FProcResult->GetDateTime(column);
     sqlite3_stmt* s = Result();
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_INTEGER:
@@ -460,6 +666,8 @@ TDateTime TSqliteCommand::GetDateTime(int column) {
 }
 
 Variant TSqliteCommand::GetValue(int column) {
+    if (FProcResult)
+        return FProcResult->GetValue(column);
     sqlite3_stmt* s = Result();
     const int storage = sqlite3_column_type(s, column);
     if (storage == SQLITE_NULL)
@@ -506,9 +714,10 @@ Variant TSqliteCommand::GetValue(int column) {
 void TSqliteCommand::Reset() {
     FPendingRow = false;
     FDone = true;
+    FProcResult.reset();
     for (TPreparedStep& step : FSteps) {
         if (step.Statement != nullptr)
-            sqlite3_reset(step.Statement);
+            sqlite3_reset(step.Statement.get());
     }
 }
 
@@ -519,8 +728,8 @@ void TSqliteConnection::Open(const TStrings& params) {
     if (path.empty())
         throw TDBXError("Connection failure: no database file given (parameter Database)", 0);
     // An existing file only: a missing one is an error, never a new empty database.
-    const int access =
-        dbtext::SameText(params.Values("ReadOnly"), "True") ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const bool readOnly = dbtext::SameText(params.Values("ReadOnly"), "True");
+    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -528,17 +737,26 @@ void TSqliteConnection::Open(const TStrings& params) {
         sqlite3_close(db);
         throw TDBXError("Connection failure: cannot open database \"" + path + "\": " + message, rc);
     }
-    FDb = db;
-    FSpid = NextSpid.fetch_add(1);
+    FDb.reset(db);
     const std::string lockTimeOut = params.Values("LockTimeOut");
     FBusyTimeOut = lockTimeOut.empty() ? DefaultBusyTimeOut : std::atoi(lockTimeOut.c_str());
-    sqlite3_extended_result_codes(FDb, 1);
-    sqlite3_busy_handler(FDb, &TSqliteConnection::BusyHandler, this);
+    sqlite3_extended_result_codes(FDb.get(), 1);
+    sqlite3_busy_handler(FDb.get(), &TSqliteConnection::BusyHandler, this);
     try {
         RegisterFunctions();
-        ApplySqliteConnectionSettings(FDb, access == SQLITE_OPEN_READONLY);
-        for (const std::string& view : TSqliteDialect::ServerCatalogueViews(FSpid, path))
+        ApplySqliteConnectionSettings(FDb.get(), access == SQLITE_OPEN_READONLY);
+        // A read-only connection writes no file of its own: it joins the sessions of a database
+        // that others use, or keeps its process to itself.
+        const std::string sessionsFile = SqliteSessionsFile(path);
+        const bool create = access != SQLITE_OPEN_READONLY;
+        if (!sessionsFile.empty())
+            FSessions = SharedSqliteSessions(
+                sessionsFile, [&sessionsFile, create] { return OpenSessionsFile(sessionsFile, create); });
+        FSpid = FSessions ? FSessions->Connect() : TSqliteDialect::NextProcessId();
+        for (const std::string& view : TSqliteDialect::ServerCatalogueViews(path))
             Exec(view);
+        for (const std::string& statement : SqliteCatalogueStatements(RegisteredServerRoutines()))
+            Exec(statement);
     } catch (...) {
         Close();
         throw;
@@ -548,9 +766,16 @@ void TSqliteConnection::Open(const TStrings& params) {
 void TSqliteConnection::Close() {
     if (FDb == nullptr)
         return;
+    if (FSessions) {
+        // A session that cannot be struck off is cleared as stale by the next connect.
+        try {
+            FSessions->Disconnect(FSpid);
+        } catch (const std::exception&) {
+        }
+        FSessions.reset();
+    }
     // Statements still held by commands are finalised by them; the engine closes after that.
-    sqlite3_close_v2(FDb);
-    FDb = nullptr;
+    FDb.reset();
 }
 
 void TSqliteConnection::CheckOpen() const {
@@ -581,54 +806,63 @@ int TSqliteConnection::Step(sqlite3_stmt* statement, const std::string& sql) {
     // The engine returns "busy" without calling the handler when waiting could not help.
     const bool deadlock = (rc & 0xff) == SQLITE_BUSY && !FBusyWaited && FBusyTimeOut != 0;
     sqlite3_reset(statement);
-    RaiseEngineError(FDb, rc, sql, deadlock);
+    RaiseEngineError(FDb.get(), rc, sql, deadlock);
 }
 
 void TSqliteConnection::Exec(const std::string& sql) {
     CheckOpen();
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    sqlite3_stmt* prepared = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &prepared, nullptr);
+    const TStatementOwner statement(prepared);
     if (rc != SQLITE_OK)
-        RaiseEngineError(FDb, rc, sql, false);
-    try {
-        while (Step(statement, sql) == SQLITE_ROW) {
-        }
-    } catch (...) {
-        sqlite3_finalize(statement);
-        throw;
+        RaiseEngineError(FDb.get(), rc, sql, false);
+    while (Step(prepared, sql) == SQLITE_ROW) {
     }
-    sqlite3_finalize(statement);
 }
 
 bool TSqliteConnection::RunAction(const TSqliteStep& step) {
     switch (step.Kind) {
     case TSqliteStep::TKind::Sql:
+    case TSqliteStep::TKind::Declare:
+    case TSqliteStep::TKind::SetVariable:
+    case TSqliteStep::TKind::Exec:
         return false;
     case TSqliteStep::TKind::LockTimeOut:
         FBusyTimeOut = step.Value;
         return true;
-    case TSqliteStep::TKind::Isolation:
-        Exec(step.Value == 1 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
-        return true;
-    case TSqliteStep::TKind::Savepoint:
-        if (InTransaction())
-            Exec("SAVEPOINT \"" + step.Text + "\"");
-        return true;
-    case TSqliteStep::TKind::RollbackTo:
-        if (InTransaction())
-            Exec("ROLLBACK TO SAVEPOINT \"" + step.Text + "\"");
-        return true;
-    case TSqliteStep::TKind::BeginTransaction:
-        Exec("BEGIN");
-        return true;
-    case TSqliteStep::TKind::CommitTransaction:
-        Exec("COMMIT");
-        return true;
-    case TSqliteStep::TKind::RollbackTransaction:
-        Exec("ROLLBACK");
-        return true;
+    default:
+        break;
     }
-    return false;
+    if (auto text = TSqliteDialect::ActionText(step, InTransaction()))
+        Exec(*text);
+    if (step.Kind == TSqliteStep::TKind::CommitTransaction ||
+        step.Kind == TSqliteStep::TKind::RollbackTransaction)
+        ReleaseLocks();
+    return true;
+}
+
+void TSqliteConnection::ReleaseLocks() {
+    if (FSessions && !InTransaction())
+        FSessions->Release(FSpid);
+}
+
+void TSqliteConnection::TakeLocks(const std::string& table, const std::vector<int64_t>& rows) {
+    if (!FSessions || rows.empty())
+        return;
+    FSessions->Lock(FSpid, table, rows, FBusyTimeOut);
+    // Outside a transaction a lock ends with its statement.
+    ReleaseLocks();
+}
+
+void TSqliteConnection::FillProcessList() {
+    const std::vector<TSqliteSession> sessions =
+        FSessions ? FSessions->Processes() : std::vector<TSqliteSession>{LocalSqliteSession(FSpid)};
+    // Filling the list is no insert of the caller's: @@identity keeps its value.
+    const sqlite3_int64 identity = sqlite3_last_insert_rowid(FDb.get());
+    for (const std::string& statement : TSqliteDialect::ProcessListStatements(sessions))
+        Exec(statement);
+    sqlite3_set_last_insert_rowid(FDb.get(), identity);
 }
 
 std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& sql) {
@@ -636,26 +870,45 @@ std::unique_ptr<IDbDriverCommand> TSqliteConnection::Prepare(const std::string& 
     std::vector<TSqliteStep> steps = TSqliteDialect::Translate(sql, FSpid);
     std::vector<TPreparedStep> prepared;
     prepared.reserve(steps.size());
-    auto finalizeAll = [&prepared] {
-        for (TPreparedStep& p : prepared)
-            sqlite3_finalize(p.Statement);
-    };
     for (TSqliteStep& step : steps) {
-        TPreparedStep p{std::move(step), nullptr};
-        if (p.Step.Kind == TSqliteStep::TKind::Sql) {
-            const char* tail = nullptr;
+        TPreparedStep p{std::move(step), nullptr, {}, {}, {}, {}, {}};
+        const TSqliteStep::TKind kind = p.Step.Kind;
+        if (kind == TSqliteStep::TKind::Exec) {
+            auto routine = FindServerProcedure(p.Step.Procedure);
+            if (!routine)
+                throw TDBXError("Could not find stored procedure '" + p.Step.Procedure + "'.", 2812);
+            p.Routine = std::move(*routine);
+        }
+        if (kind == TSqliteStep::TKind::Sql || kind == TSqliteStep::TKind::SetVariable ||
+            kind == TSqliteStep::TKind::Exec) {
             const std::string& text = p.Step.Text;
-            const int rc = sqlite3_prepare_v3(FDb, text.c_str(), static_cast<int>(text.size()),
-                                              SQLITE_PREPARE_PERSISTENT, &p.Statement, &tail);
-            if (rc != SQLITE_OK) {
-                finalizeAll();
-                RaiseEngineError(FDb, rc, sql, false);
-            }
-            if (p.Statement == nullptr) {
-                finalizeAll();
+            sqlite3_stmt* statement = nullptr;
+            const int rc = sqlite3_prepare_v3(FDb.get(), text.c_str(), static_cast<int>(text.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            p.Statement.reset(statement);
+            if (rc != SQLITE_OK)
+                RaiseEngineError(FDb.get(), rc, sql, false);
+            if (statement == nullptr)
                 throw TDBXError("No statement in: " + sql, 0);
+            // Nameless parameters are the caller's; "@Name" ones are the batch's variables.
+            for (int at = 1; at <= sqlite3_bind_parameter_count(statement); ++at) {
+                const char* name = sqlite3_bind_parameter_name(statement, at);
+                if (name == nullptr)
+                    p.Positional.push_back(at);
+                else
+                    p.Variables.emplace_back(at, dbtext::UpperCase(name));
             }
-            p.Step.ParamCount = sqlite3_bind_parameter_count(p.Statement);
+            p.Step.ParamCount = static_cast<int>(p.Positional.size());
+        }
+        for (const TSqliteRowLock& lock : p.Step.Locks) {
+            sqlite3_stmt* statement = nullptr;
+            const int rc =
+                sqlite3_prepare_v3(FDb.get(), lock.Text.c_str(), static_cast<int>(lock.Text.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            p.LockStatements.emplace_back(statement);
+            if (rc != SQLITE_OK)
+                RaiseEngineError(FDb.get(), rc, sql, false);
+            p.Bound.resize(p.Positional.size(), {Null(), ftUnknown});
         }
         prepared.push_back(std::move(p));
     }
@@ -677,10 +930,10 @@ TSqliteConnection::PrepareProc(const std::string& schemaName, const std::string&
                                const std::vector<TDbProcParamDesc>& params) {
     CheckOpen();
     (void)schemaName;
-    auto procedure = FindServerProcedure(procName);
-    if (!procedure)
+    auto routine = FindServerProcedure(procName);
+    if (!routine)
         throw TDBXError("Could not find stored procedure '" + procName + "'.", 2812);
-    return std::make_unique<TSqliteProcCommand>(*this, procName, std::move(*procedure), params);
+    return std::make_unique<TSqliteProcCommand>(*this, procName, std::move(routine->Procedure), params);
 }
 
 void TSqliteConnection::BeginTransaction(TDBXIsolation isolation) {
@@ -697,14 +950,17 @@ void TSqliteConnection::Commit() {
     } catch (...) {
         // A commit that fails leaves no transaction behind.
         if (InTransaction())
-            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        ReleaseLocks();
         throw;
     }
+    ReleaseLocks();
 }
 
 void TSqliteConnection::Rollback() {
     CheckOpen();
     Exec("ROLLBACK");
+    ReleaseLocks();
 }
 
 Variant ValueOf(sqlite3_value* value) {
@@ -817,18 +1073,20 @@ void TSqliteConnection::RegisterFunctions() {
         {"__trancount", 0, TranCount, SQLITE_UTF8},
     };
     for (const TBuiltIn& f : builtIns) {
-        const int rc = sqlite3_create_function_v2(FDb, f.Name, f.Args, f.Flags, nullptr, f.Function, nullptr,
-                                                  nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(FDb.get(), f.Name, f.Args, f.Flags, nullptr, f.Function,
+                                                  nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            RaiseEngineError(FDb, rc, "", false);
+            RaiseEngineError(FDb.get(), rc, "", false);
     }
-    for (TDbServerFunctionEntry& entry : RegisteredServerFunctions()) {
-        auto* function = new TDbServerFunction(std::move(entry.Function));
-        const int rc = sqlite3_create_function_v2(FDb, entry.Name.c_str(), entry.ArgCount, SQLITE_UTF8,
-                                                  function, ServerFunction, nullptr, nullptr,
-                                                  [](void* p) { delete static_cast<TDbServerFunction*>(p); });
+    for (TDbServerRoutine& routine : RegisteredServerRoutines()) {
+        if (!routine.Function)
+            continue;
+        auto* function = new TDbServerFunction(std::move(routine.Function));
+        const int rc = sqlite3_create_function_v2(
+            FDb.get(), routine.Name.c_str(), static_cast<int>(routine.Params.size()), SQLITE_UTF8, function,
+            ServerFunction, nullptr, nullptr, [](void* p) { delete static_cast<TDbServerFunction*>(p); });
         if (rc != SQLITE_OK)
-            RaiseEngineError(FDb, rc, "", false);
+            RaiseEngineError(FDb.get(), rc, "", false);
     }
 }
 

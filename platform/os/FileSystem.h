@@ -5,6 +5,7 @@
 // found, 4 too many open files, 5 access denied, 80 file exists, 112 disk full, ...).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ std::string SystemPath(std::string_view nativePath);
 // The name under which the machine's own programs open a file of that native name: under Wine,
 // whose drivers may be the host system's, the host system's name; elsewhere the name itself.
 std::string HostFileName(const std::string& nativePath);
+
+// A seam for fault tests: each step below asks the hook first, which lets it run (0) or fails it
+// with the error code it returns (a failed rename or delete answers False). A failed close still
+// releases the handle. No hook is set by default; setting one is not thread-safe.
+enum class TFileStep { Create, OpenAppend, Write, Close, Rename, Delete };
+using TFileStepHook = std::function<int(TFileStep step, const std::string& path)>;
+void SetFileStepHook(TFileStepHook hook);
+// The hook's answer for a step; 0 without a hook. Called by the file operations themselves.
+int FileStepFault(TFileStep step, const std::string& path);
 
 bool FileExists(const std::string& path);
 // Links are followed.
@@ -48,5 +58,7 @@ public:
 
 private:
     static constexpr std::intptr_t kNoHandle = -1;
+
     std::intptr_t FHandle = kNoHandle;
+    std::string FPath;
 };

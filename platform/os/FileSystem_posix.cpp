@@ -113,13 +113,14 @@ bool ForceDirectories(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
-    return FileExists(path) && unlink(NativePath(path).c_str()) == 0;
+    return FileExists(path) && FileStepFault(TFileStep::Delete, path) == 0 &&
+           unlink(NativePath(path).c_str()) == 0;
 }
 
 bool RenameFile(const std::string& oldName, const std::string& newName) {
     const std::string target = NativePath(newName);
     struct stat info {};
-    if (lstat(target.c_str(), &info) == 0) {
+    if (lstat(target.c_str(), &info) == 0 || FileStepFault(TFileStep::Rename, oldName) != 0) {
         return false;
     }
     return std::rename(NativePath(oldName).c_str(), target.c_str()) == 0;
@@ -131,7 +132,9 @@ TOSFile::~TOSFile() {
 
 int TOSFile::Create(const std::string& path) {
     Close();
-    return OpenWith(FHandle, path, O_CREAT | O_TRUNC);
+    FPath = path;
+    const int fault = FileStepFault(TFileStep::Create, path);
+    return fault != 0 ? fault : OpenWith(FHandle, path, O_CREAT | O_TRUNC);
 }
 
 int TOSFile::CreateNew(const std::string& path) {
@@ -142,12 +145,17 @@ int TOSFile::CreateNew(const std::string& path) {
 
 int TOSFile::OpenAppend(const std::string& path) {
     Close();
-    return OpenWith(FHandle, path, O_APPEND);
+    FPath = path;
+    const int fault = FileStepFault(TFileStep::OpenAppend, path);
+    return fault != 0 ? fault : OpenWith(FHandle, path, O_APPEND);
 }
 
 int TOSFile::Write(std::string_view bytes) {
     if (!IsOpen()) {
         return 6; // invalid handle
+    }
+    if (const int fault = FileStepFault(TFileStep::Write, FPath); fault != 0) {
+        return fault;
     }
     const int fd = static_cast<int>(FHandle);
     const off_t start = lseek(fd, 0, SEEK_CUR);
@@ -174,5 +182,6 @@ int TOSFile::Close() {
     }
     const int fd = static_cast<int>(FHandle);
     FHandle = kNoHandle;
-    return close(fd) == 0 ? 0 : ErrorCode(errno, {});
+    const int error = close(fd) == 0 ? 0 : ErrorCode(errno, {});
+    return error != 0 ? error : FileStepFault(TFileStep::Close, FPath);
 }

@@ -77,11 +77,12 @@ bool ForceDirectories(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
-    return DeleteFileW(ToWide(path).c_str()) != 0;
+    return FileStepFault(TFileStep::Delete, path) == 0 && DeleteFileW(ToWide(path).c_str()) != 0;
 }
 
 bool RenameFile(const std::string& oldName, const std::string& newName) {
-    return MoveFileW(ToWide(oldName).c_str(), ToWide(newName).c_str()) != 0;
+    return FileStepFault(TFileStep::Rename, oldName) == 0 &&
+           MoveFileW(ToWide(oldName).c_str(), ToWide(newName).c_str()) != 0;
 }
 
 TOSFile::~TOSFile() {
@@ -90,7 +91,9 @@ TOSFile::~TOSFile() {
 
 int TOSFile::Create(const std::string& path) {
     Close();
-    return OpenWith(FHandle, path, CREATE_ALWAYS);
+    FPath = path;
+    const int fault = FileStepFault(TFileStep::Create, path);
+    return fault != 0 ? fault : OpenWith(FHandle, path, CREATE_ALWAYS);
 }
 
 int TOSFile::CreateNew(const std::string& path) {
@@ -100,6 +103,10 @@ int TOSFile::CreateNew(const std::string& path) {
 
 int TOSFile::OpenAppend(const std::string& path) {
     Close();
+    FPath = path;
+    if (const int fault = FileStepFault(TFileStep::OpenAppend, path); fault != 0) {
+        return fault;
+    }
     const int error = OpenWith(FHandle, path, OPEN_EXISTING);
     if (error != 0) {
         return error;
@@ -116,6 +123,9 @@ int TOSFile::OpenAppend(const std::string& path) {
 int TOSFile::Write(std::string_view bytes) {
     if (!IsOpen()) {
         return ERROR_INVALID_HANDLE;
+    }
+    if (const int fault = FileStepFault(TFileStep::Write, FPath); fault != 0) {
+        return fault;
     }
     LARGE_INTEGER start{};
     const bool started = SetFilePointerEx(AsHandle(FHandle), LARGE_INTEGER{}, &start, FILE_CURRENT) != 0;
@@ -140,5 +150,6 @@ int TOSFile::Close() {
     }
     HANDLE file = AsHandle(FHandle);
     FHandle = kNoHandle;
-    return CloseHandle(file) ? 0 : static_cast<int>(GetLastError());
+    const int error = CloseHandle(file) ? 0 : static_cast<int>(GetLastError());
+    return error != 0 ? error : FileStepFault(TFileStep::Close, FPath);
 }

@@ -14,6 +14,9 @@ std::string ModuleFileName();
 // The operating system's id of this process.
 std::uint32_t CurrentProcessId();
 
+// Whether a process of that id runs on this computer.
+bool ProcessRunning(std::uint32_t AProcessId);
+
 // The name of the user the calling thread runs as; empty when the system cannot tell.
 std::string CurrentUserName();
 
@@ -62,6 +65,6 @@ std::vector<TWindowHandle> TopLevelWindows();
 std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle AWindow);
 // Makes the window the foreground window, also when this process is not in the foreground:
 // a topmost 1 x 1 helper window at (0, 0) is shown and clicked with a synthesized left-button
-// press and release, then the system is asked to bring AWindow forward. False where there are no
+// press and release, then the system is asked to bring AWindow forward. Nothing where there are no
 // windows (POSIX).
-bool ForceWindowToForeground(TWindowHandle AWindow);
+void ForceWindowToForeground(TWindowHandle AWindow);

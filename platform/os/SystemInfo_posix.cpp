@@ -1,5 +1,8 @@
 #include "platform/os/SystemInfo.h"
 
+#include <cerrno>
+#include <csignal>
+
 #include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -24,6 +27,11 @@ std::string ModuleFileName() {
 
 std::uint32_t CurrentProcessId() {
     return static_cast<std::uint32_t>(getpid());
+}
+
+bool ProcessRunning(std::uint32_t AProcessId) {
+    // A process of another user answers EPERM: it runs all the same.
+    return AProcessId != 0 && (kill(static_cast<pid_t>(AProcessId), 0) == 0 || errno == EPERM);
 }
 
 std::string CurrentUserName() {
@@ -85,6 +93,4 @@ std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle) {
     return std::nullopt;
 }
 
-bool ForceWindowToForeground(TWindowHandle) {
-    return false;
-}
+void ForceWindowToForeground(TWindowHandle) {}

@@ -39,6 +39,16 @@ std::uint32_t CurrentProcessId() {
     return GetCurrentProcessId();
 }
 
+bool ProcessRunning(std::uint32_t AProcessId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, AProcessId);
+    if (process == nullptr)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 std::string CurrentUserName() {
     wchar_t buffer[256];
     DWORD size = 256;
@@ -179,7 +189,7 @@ std::optional<TProcessEntry> ProcessOfWindow(TWindowHandle AWindow) {
     return result;
 }
 
-bool ForceWindowToForeground(TWindowHandle AWindow) {
+void ForceWindowToForeground(TWindowHandle AWindow) {
     HWND helper = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (helper != nullptr)
@@ -193,5 +203,4 @@ bool ForceWindowToForeground(TWindowHandle AWindow) {
     SetForegroundWindow(reinterpret_cast<HWND>(AWindow));
     if (helper != nullptr)
         DestroyWindow(helper);
-    return true;
 }

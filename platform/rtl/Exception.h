@@ -37,6 +37,10 @@ CORVANE_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 CORVANE_DECLARE_EXCEPTION(EVariantError, Exception);
 CORVANE_DECLARE_EXCEPTION(EInvalidCast, Exception);
 CORVANE_DECLARE_EXCEPTION(EDatabaseError, Exception);
+// A call of a virtual method that no class filled.
+CORVANE_DECLARE_EXCEPTION(EAbstractError, Exception);
+// A resource the module does not hold.
+CORVANE_DECLARE_EXCEPTION(EResNotFound, Exception);
 
 // An input/output failure of a file or device; ErrorCode is the operating system's error number
 // (or the run-time's own I/O code, e.g. 103 "File not open").

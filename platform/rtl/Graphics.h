@@ -43,6 +43,8 @@ constexpr TColor clRed = RGB(255, 0, 0);
 constexpr TColor clYellow = RGB(255, 255, 0);
 constexpr TColor clBlue = RGB(0, 0, 255);
 
+// The title bar of the active window.
+constexpr TColor clActiveCaption = SystemColor(2);
 // The background of windows.
 constexpr TColor clWindow = SystemColor(5);
 // The light colour of three-dimensional display elements.

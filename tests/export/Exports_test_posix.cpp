@@ -28,13 +28,18 @@ protected:
 TEST_F(ExportPaths, ANamedPipeAtTheInvoiceFilesNameFailsAtOnce) {
     ASSERT_EQ(mkfifo("Export/20261216 Invoice export from Corvane to Ledrix.TXT", 0666), 0);
     EXPECT_FALSE(Ledrix::OpenInvoiceFile(FRecord.Data()));
-    EXPECT_EQ(TodaysLog(), LogLine("Error \t : Cannot create Invoice Export File for Ledrix. - File access denied"));
+    EXPECT_EQ(TodaysLog(),
+              LogLine("Error \t : Cannot create Invoice Export File for Ledrix. - File access denied"));
 }
 
-TEST_F(ExportPaths, ANamedPipeAtTheLogsNameFailsAtOnce) {
+TEST_F(ExportPaths, ANamedPipeAtTheLogsNameIsSetAsideAtOnce) {
     const std::string log = "Logs/20261215." + Ledrix::LogBaseName(ExeFileName()) + ".Txt";
     ASSERT_EQ(mkfifo(log.c_str(), 0666), 0);
     EXPECT_FALSE(Ledrix::OpenInvoiceFile(nullptr));
+    // Set aside as a day file that cannot be appended to.
+    EXPECT_EQ(TodaysLog(),
+              LogLine("Error \t : Cannot create Invoice Export File for Ledrix. - The export record is nil"));
+    EXPECT_TRUE(std::filesystem::is_fifo(log + ".damaged-140307"));
 }
 
 TEST_F(ExportPaths, WithTheCurrentFolderDeletedNoLogFolderGoesToTheRoot) {

@@ -201,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                     65, 96, std::string(20, 'A') + " " + std::string(11, 'B')},
         TColumnCase{"PostalCodeLosesBlanks", [](InvoiceFile& T) { SetText(T, Off::PostalCode, "DK 2100 Ø"); },
                     193, 196, "DK21"},
+        TColumnCase{"PostalCodeLosesControlCharacters",
+                    [](InvoiceFile& T) { SetText(T, Off::PostalCode, "21\t0\r\n0"); }, 193, 196, "2100"},
         TColumnCase{"CharactersOutsideTheCodePage", [](InvoiceFile& T) { SetText(T, Off::City, "Łódź"); },
                     197, 228, Padded("?ód?", 32)},
         TColumnCase{"MarkedValueIsMarked", [](InvoiceFile& T) { SetText(T, Off::MarkedValue, " X"); }, 420,

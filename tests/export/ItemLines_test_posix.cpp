@@ -15,6 +15,8 @@
 #include "platform/rtl/Exception.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cfenv>
 #include <chrono>
@@ -344,6 +346,57 @@ TEST_F(ItemLines, ADatabaseLockedByAnotherWriterWaitsTheLockTimeOut) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     THostReferences::Instance().Unregister(handle);
+}
+
+} // namespace
+
+namespace {
+
+// A database the process may read but not write (the file 0444 in a folder 0555, run as another
+// user than its owner): the read-only state opens it and the invoices are exported.
+TEST_F(ItemLines, ADatabaseThatCanOnlyBeReadIsExportedFromOnAReadOnlyState) {
+    AddRows({{"Morgenmad", 145}});
+    FState.reset();
+    const std::filesystem::path folder = std::filesystem::path(NativePath(Dir())) / "ReadOnly";
+    std::filesystem::create_directory(folder);
+    std::filesystem::rename(HostDatabase(), folder / "Host.db");
+    std::filesystem::permissions(folder / "Host.db", std::filesystem::perms(0444));
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    for (const char* writable : {"Export", "Logs"}) {
+        std::filesystem::create_directory(writable);
+        std::filesystem::permissions(writable, std::filesystem::perms::all);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        TPSQLConnection state(nullptr);
+        TStringList params;
+        params.Add("DriverName=sqlite");
+        params.Add("HostName=(local)");
+        params.Add("Database=" + (folder / "Host.db").string());
+        state.SetupConnection("ReadOnly", params, true, 2000);
+        FRecord.UInt32(Off::State, THostReferences::Instance().Register<TXState>(state));
+        void* address = FRecord.Data();
+        const bool exported =
+            Ledrix::SetInvoiceVars(&address, 0) && Ledrix::OpenInvoiceFile(FRecord.Data()) &&
+            Ledrix::WriteInvoiceLine(FRecord.Data()) && Ledrix::CloseInvoiceFile(FRecord.Data());
+        _exit(exported ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << TodaysLog();
+    EXPECT_EQ(ItemTails().size(), 1u);
+    EXPECT_EQ(std::vector<std::string>{"Host.db"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }()) << "nothing beside the database";
 }
 
 } // namespace

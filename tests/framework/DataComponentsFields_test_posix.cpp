@@ -221,6 +221,20 @@ TEST_F(QueryFieldsTest, ARelationFollowsTheClientsRow) {
     EXPECT_EQ(Column(*invoices->Client(), "InvoiceNumber"), "1;") << "reopened";
 }
 
+TEST_F(QueryFieldsTest, TheRelationsFollowAScrollBeforeTheAfterScrollHandlerRuns) {
+    auto query = NewQuery();
+    query->SetAutoSync(true);
+    query->Open();
+    TExtQuery* invoices = query->Relation("Invoices");
+    invoices->Open();
+    std::vector<std::string> seen;
+    query->AfterScroll = [&](TDataSet*) { seen.push_back(Column(*invoices, "InvoiceNumber")); };
+    query->Next();
+    query->Next();
+    EXPECT_EQ(seen, (std::vector<std::string>{"2;3;", "4;"}));
+    EXPECT_EQ(query->Trace(), nullptr) << "the query makes no process diagnostics";
+}
+
 TEST_F(QueryFieldsTest, ANullLocalKeyOpensTheRelatedQueryEmpty) {
     RunOnDatabase("INSERT INTO Customer VALUES (NULL, 'Delta', 0)");
     auto query = NewQuery();

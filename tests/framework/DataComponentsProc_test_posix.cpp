@@ -25,12 +25,13 @@ class StoredProcTest : public DbStateTest {
 protected:
     void SetUp() override {
         Runs = 0;
-        RegisterServerProcedure("NextItem", [](TDbProcedureCall& call) {
-            ++Runs;
-            call.Values[1] = Variant(call.Values[0].AsInteger() + 1);
-        });
+        RegisterServerProcedure("NextItem", {{"Last", ftInteger}, {"Next", ftInteger, ptOutput}},
+                                [](TDbProcedureCall& call) {
+                                    ++Runs;
+                                    call.Values[1] = Variant(call.Values[0].AsInteger() + 1);
+                                });
         RegisterServerProcedure(
-            "Broken", [](TDbProcedureCall&) { throw TDBXError("Invalid object name 'Nowhere'.", 208); });
+            "Broken", {}, [](TDbProcedureCall&) { throw TDBXError("Invalid object name 'Nowhere'.", 208); });
         DbStateTest::SetUp();
     }
     void TearDown() override {

@@ -6,20 +6,13 @@
 
 namespace {
 
-// The server catalogue's object and column tables as views of the embedded engine's schema.
-const char* const CatalogueViews =
-    "CREATE VIEW SysObjects AS SELECT rowid AS id, name, CASE type WHEN 'table' THEN 'U' WHEN 'view' "
-    "THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'IX' END AS xtype FROM sqlite_schema;"
-    "CREATE VIEW SysColumns AS SELECT o.rowid AS id, p.name FROM sqlite_schema o "
-    "JOIN pragma_table_info(o.name) p WHERE o.type IN ('table', 'view');";
-
 class DataSetCLDatabase : public DbStateTest {
 protected:
     void SetUp() override {
         DbStateTest::SetUp();
-        RunOnDatabase(CatalogueViews);
         RunOnDatabase("CREATE TABLE Customer (CustomerNumber INTEGER, GlobalGiftTokenHotelId INTEGER);"
-                      "CREATE TRIGGER CustomerInsert AFTER INSERT ON Customer BEGIN SELECT 1; END;");
+                      "CREATE TRIGGER CustomerInsert AFTER INSERT ON Customer BEGIN SELECT 1; END;"
+                      "CREATE VIEW CustomerNumbers AS SELECT CustomerNumber FROM Customer;");
         driver = &TRecordingDriver::Install(*TXState::GetDefaultState()->SQLConnection());
     }
 
@@ -80,8 +73,9 @@ TEST_F(DataSetCLDatabase, ObjectExistsByNameAndKind) {
         TSQLObjectType Type;
         bool Exists;
     } cases[] = {
-        {"Customer", sotUserTable, true},     {"Customer", sotView, false},    {"SysColumns", sotView, true},
-        {"CustomerInsert", sotTrigger, true}, {"Guests", sotUserTable, false},
+        {"Customer", sotUserTable, true},   {"Customer", sotView, false},
+        {"CustomerNumbers", sotView, true}, {"CustomerInsert", sotTrigger, true},
+        {"Guests", sotUserTable, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TTDataSet::SQLObjectExists(c.Name, c.Type), c.Exists) << c.Name;

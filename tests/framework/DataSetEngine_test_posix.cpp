@@ -313,6 +313,78 @@ TEST_F(DataSetEngineTest, CalculatedAndLookupFieldsFollowEveryRowAndNeverReachTh
     EXPECT_EQ(RowsText(check), "1/Havet;");
 }
 
+TEST_F(DataSetEngineTest, ANestedDetailShowsTheRowsOfItsMastersCurrentRow) {
+    TExtQuery master(nullptr, FState);
+    TFieldDef lines{"Lines", ftDataSet, 0};
+    lines.ChildDefs = {{"LineNumber", ftInteger, 0}, {"Text", ftString, 20}};
+    TBasicClient& folios = *master.Client();
+    folios.FieldDefs() = {{"FolioNumber", ftInteger, 0}, lines};
+    folios.CreateDataSet();
+    TExtQuery detail(nullptr, FState);
+    TBasicClient& nested = *detail.Client();
+    nested.SetMasterFX(&master);
+    detail.SetName("");
+    EXPECT_EQ(MessageOf([&] { nested.Open(); }),
+              "Exception: TDataSetFieldClient..SetActive: Client.Query doesn't have a component name.");
+    detail.SetName("FolioNumber");
+    EXPECT_EQ(MessageOf([&] { nested.Open(); }),
+              "Exception: TDataSetFieldClient..SetActive: Master Client doesn't have a TDataSetField.");
+    detail.SetName("Lines");
+    nested.Open();
+    EXPECT_THROW(nested.Append(), EDatabaseError) << "no master row to hold the rows";
+
+    const auto addLine = [&nested](int ANumber, const std::string& AText) {
+        nested.Append();
+        nested.FieldByName("LineNumber").SetAsInteger(ANumber);
+        nested.FieldByName("Text").SetAsString(AText);
+        nested.Post();
+    };
+    for (int folio : {1, 2}) {
+        folios.Append();
+        folios.FieldByName("FolioNumber").SetAsInteger(folio);
+        folios.Post();
+        EXPECT_TRUE(nested.IsEmpty()) << "a new row has no rows of its own";
+        addLine(folio * 10 + 1, "Kaffe");
+        if (folio == 1)
+            addLine(12, "Te");
+    }
+    EXPECT_EQ(nested.DataSetField(), folios.FindField("Lines"));
+    folios.First();
+    EXPECT_EQ(RowsText(nested), "11/Kaffe;12/Te;");
+    folios.Next();
+    EXPECT_EQ(RowsText(nested), "21/Kaffe;");
+    folios.Delete();
+    EXPECT_EQ(RowsText(nested), "11/Kaffe;12/Te;") << "the rows go with their row";
+    folios.Close();
+    EXPECT_FALSE(nested.Active()) << "closed with its master";
+}
+
+TEST_F(DataSetEngineTest, ADatasetFieldMakesItsOwnNestedDatasetWhenNoneIsAttached) {
+    TExtQuery master(nullptr, FState);
+    TFieldDef lines{"Lines", ftDataSet, 0};
+    lines.ChildDefs = {{"Text", ftString, 20}};
+    TBasicClient& folios = *master.Client();
+    folios.FieldDefs() = {{"FolioNumber", ftInteger, 0}, lines};
+    folios.CreateDataSet();
+    for (int folio : {1, 2}) {
+        folios.Append();
+        folios.FieldByName("FolioNumber").SetAsInteger(folio);
+        folios.Post();
+    }
+    auto& field = dynamic_cast<TDataSetField&>(folios.FieldByName("Lines"));
+    TClientDataSet* nested = field.NestedDataSet();
+    EXPECT_EQ(nested->ClassName(), "TDataSetFieldClient");
+    EXPECT_EQ(field.NestedDataSet(), nested) << "made once";
+    ASSERT_TRUE(nested->Active());
+    nested->Append();
+    nested->FieldByName("Text").SetAsString("Vin");
+    nested->Post();
+    folios.First();
+    EXPECT_TRUE(nested->IsEmpty());
+    folios.Last();
+    EXPECT_EQ(RowsText(*nested), "Vin;");
+}
+
 TEST_F(DataSetEngineTest, ControlsStayDisabledUntilEveryDisableIsEnabled) {
     TBasicClient& client = OpenClient();
     EXPECT_FALSE(client.ControlsDisabled());

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/data/Poolable.h"
 #include "framework/util/SystemTL.h"
@@ -163,6 +167,101 @@ TEST(PoolableCollection, InvalidDescriptionIsRefused) {
               "ECorvaneException: TPoolableCollection.Get: TPoolableCollection.Get: Invalid Pool Meta Data! "
               "Validation failed");
     EXPECT_EQ(unnamed, nullptr);
+}
+
+// A collection that counts its recycling steps and notes the thread they ran on.
+class TCountingCollection : public TPoolableCollection {
+public:
+    TCountingCollection() : TPoolableCollection(5) {}
+    void Recycle() override {
+        ++Recycled;
+        RecycleThread = std::this_thread::get_id();
+        if (OnRecycle)
+            OnRecycle();
+    }
+    int Recycled = 0;
+    std::thread::id RecycleThread;
+    std::function<void()> OnRecycle;
+};
+
+class TOtherCollection : public TPoolableCollection {
+public:
+    TOtherCollection() : TPoolableCollection(5) {}
+    std::string ClassName() const override { return "TOtherCollection"; }
+};
+
+TEST(Pool, ReturnReachesTheCollectionThatHoldsTheItem) {
+    UnitSequence().Startup();
+    TPool* pool = GetPool();
+    auto* counting = pool->GetCollection<TCountingCollection>();
+    auto* other = pool->GetCollection<TOtherCollection>();
+    ASSERT_EQ(pool->List().size(), 2u);
+    EXPECT_EQ(pool->List()[1].get(), other);
+    TPoolableItem* item = Acquire(*other, Singleton("Mine", false));
+    TPoolableItem* untouched = Acquire(*counting, Singleton("Mine", false));
+    pool->Return(item);
+    EXPECT_FALSE(item->PoolMeta()->InUse());
+    EXPECT_TRUE(untouched->PoolMeta()->InUse()) << "an item of the same name elsewhere stays in use";
+    UnitSequence().Shutdown();
+}
+
+TEST(PoolableCollection, PutIsLeftToDescendants) {
+    TPoolableCollection list(5);
+    EXPECT_EQ(MessageOf([&] { list.Put(Singleton("Mine", false)); }), "EAbstractError: Abstract Error");
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(PoolMetaRange, KeepsItsThreeEventsAndCallsTheKeepEventWhenReturned) {
+    auto range = TPoolMetaFactory::Range("Work", 0, true, 30, 60);
+    std::vector<std::string> calls;
+    range->OnRangeMaxCountEvent = [&](TObject*) { calls.push_back("max count"); };
+    range->OnRangeMaxPeriodExpireEvent = [&](TObject*) { calls.push_back("expire"); };
+    range->OnRangeMinPeriodKeepEvent = [&](TObject*) { calls.push_back("keep"); };
+    range->SetInUse(false, "");
+    EXPECT_EQ(calls, std::vector<std::string>{"keep"});
+    range->OnRangeMaxCountEvent(range.get());
+    range->OnRangeMaxPeriodExpireEvent(range.get());
+    EXPECT_EQ(calls, (std::vector<std::string>{"keep", "max count", "expire"}));
+}
+
+TEST(RecyclableThread, RecyclesOnTheMainThreadEveryThreeHundredSeconds) {
+    TCountingCollection list;
+    std::atomic<int> slept{0};
+    std::vector<int> sleptAtRecycle;
+    TThread* running = nullptr;
+    // The thread waits in Synchronize while the recycling runs, so the count is exact.
+    list.OnRecycle = [&] {
+        sleptAtRecycle.push_back(slept);
+        if (sleptAtRecycle.size() == 2)
+            running->Terminate();
+    };
+    {
+        TRecyclableThread thread(&list, [&](int AMilliseconds) {
+            EXPECT_EQ(AMilliseconds, 1000);
+            ++slept;
+        });
+        running = &thread;
+        EXPECT_EQ(slept, 0) << "created suspended";
+        thread.Start();
+        thread.WaitFor();
+    }
+    EXPECT_EQ(sleptAtRecycle, (std::vector<int>{300, 600}));
+    EXPECT_EQ(list.RecycleThread, std::this_thread::get_id());
+}
+
+TEST(RecyclableThread, StopsBetweenSleepsWhenTerminated) {
+    TCountingCollection list;
+    int slept = 0;
+    TThread* running = nullptr;
+    TRecyclableThread thread(&list, [&](int) {
+        if (++slept == 5)
+            running->Terminate();
+    });
+    running = &thread;
+    thread.Start();
+    thread.WaitFor();
+    EXPECT_EQ(slept, 5);
+    EXPECT_EQ(list.Recycled, 0);
 }
 
 } // namespace

@@ -1,28 +1,36 @@
-// The stored-procedure checks against catalogue tables of the same shape as the server's.
+// The stored-procedure checks against the embedded database's catalogue.
 
 #include <gtest/gtest.h>
 
 #include "DbStateFixture.h"
 #include "framework/data/StoredProcCL.h"
+#include "platform/db/DbServerRoutines.h"
 
 namespace {
 
+// The catalogue of a real database: a table, and two procedures registered as server routines.
 class StoredProcCLTest : public DbStateTest {
 protected:
     void SetUp() override {
+        const auto none = [](TDbProcedureCall&) {};
+        RegisterServerProcedure("GetNextNumber",
+                                {{"NumberType", ftString}, {"Identity", ftInteger, ptOutput}}, none);
+        RegisterServerProcedure("O'Brien", {}, none);
         DbStateTest::SetUp();
-        RunOnDatabase("CREATE TABLE sysobjects (id INTEGER, name TEXT, xtype TEXT COLLATE NOCASE);"
-                      "CREATE TABLE syscolumns (id INTEGER, name TEXT);"
-                      "INSERT INTO sysobjects VALUES (1, 'GetNextNumber', 'P'), (2, 'Customer', 'U'),"
-                      " (3, 'O''Brien', 'P');"
-                      "INSERT INTO syscolumns VALUES (1, '@NumberType'), (2, 'NumberType')");
+        RunOnDatabase("CREATE TABLE Customer (NumberType INTEGER)");
         FState = TXState::Get("Catalogue", nullptr, false, true);
+    }
+    void TearDown() override {
+        DbStateTest::TearDown();
+        UnregisterServerRoutine("GetNextNumber");
+        UnregisterServerRoutine("O'Brien");
     }
     TXState* FState = nullptr;
 };
 
 TEST_F(StoredProcCLTest, AProcedureExistsByNameAndType) {
     EXPECT_TRUE(TStoredProcCL::StoredProcExists(FState, "GetNextNumber"));
+    EXPECT_TRUE(TStoredProcCL::StoredProcExists(FState, "getnextnumber")) << "names compare without case";
     EXPECT_FALSE(TStoredProcCL::StoredProcExists(FState, "Customer")) << "a table is no procedure";
     EXPECT_FALSE(TStoredProcCL::StoredProcExists(FState, "Nowhere"));
     EXPECT_TRUE(TStoredProcCL::StoredProcExists(FState, "O'Brien")) << "a quote is matched literally";
@@ -34,6 +42,7 @@ TEST_F(StoredProcCLTest, ParametersAreLookedUpWithTheirAtSign) {
     EXPECT_FALSE(TStoredProcCL::CheckIfParameterExists(FState, "Customer", "NumberType"))
         << "another object's column";
     EXPECT_FALSE(TStoredProcCL::CheckIfParameterExists(FState, "GetNextNumber", "Other"));
+    EXPECT_TRUE(TStoredProcCL::CheckIfParameterExists(FState, "GetNextNumber", "Identity")) << "an output";
 }
 
 TEST_F(StoredProcCLTest, EmptyNamesAskNothing) {

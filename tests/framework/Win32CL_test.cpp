@@ -72,7 +72,7 @@ TEST(TWin32CL, NoWindowForAnUnknownProgram) {
     EXPECT_EQ(TWin32CL::HandleFromExeFileName("no-such-program-4711.exe"), 0u);
 #ifndef _WIN32
     EXPECT_EQ(TWin32CL::ProcessEntryFromHandle(1), std::nullopt); // none, not some other process
-    EXPECT_FALSE(TWin32CL::ForceForegroundWindow(1));             // no windows to bring forward
+    EXPECT_TRUE(TWin32CL::ForceForegroundWindow(1)) << "True also without windows to bring forward";
 #endif
 }
 

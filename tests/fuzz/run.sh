@@ -8,13 +8,18 @@ seconds=${1:-30}
 build=${CORVANE_FUZZ_BUILD:-"$root/build-fuzz"}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz_datetime fuzz_lists
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON -DCORVANE_WERROR="$CORVANE_WERROR" >/dev/null
+targets="fuzz_datetime fuzz_lists fuzz_record fuzz_settings"
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets
 
-for target in fuzz_datetime fuzz_lists; do
+for target in $targets; do
+    # The export record is 15,678 bytes; the texts are short.
+    len=256
+    [ "$target" = fuzz_record ] && len=16000
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     cp "$root/tests/fuzz/seeds/$target"/* "$corpus"/
-    "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=256 -timeout=5 -rss_limit_mb=1024 \
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$len" -timeout=5 -rss_limit_mb=1024 \
         -print_final_stats=1 "$corpus"
 done

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "DRIVER={X};SERVER=h;Trusted_Connection=Yes;"}),
     [](const ::testing::TestParamInfo<TConnectionStringCase>& Info) { return std::string(Info.param.Name); });
 
-const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+// SQLite's ODBC driver (Debian's libsqliteodbc) of the build's architecture.
+const char* const SqliteOdbcLibrary = CORVANE_SQLITE_ODBC_LIBRARY;
 
 // The ODBC road on a real database, through SQLite's ODBC driver.
 class OdbcSqliteTest : public ::testing::Test {
@@ -139,11 +140,14 @@ TEST_F(OdbcSqliteTest, ExecuteDirectGivesRowsTouchedAndTransactionsRollBack) {
 }
 
 TEST_F(OdbcSqliteTest, AFailingStatementIsNamedInTheError) {
-    try {
-        Connection.ExecuteDirect("SELECT * FROM Missing");
-        FAIL();
-    } catch (const TDBXError& e) {
-        EXPECT_NE(e.Message().find("SELECT * FROM Missing"), std::string::npos) << e.Message();
+    // The batch variables live in the embedded driver only.
+    for (const char* sql : {"SELECT * FROM Missing", "DECLARE @Id INT SET @Id = 1 SELECT @Id"}) {
+        try {
+            Connection.ExecuteDirect(sql);
+            ADD_FAILURE() << sql;
+        } catch (const TDBXError& e) {
+            EXPECT_NE(e.Message().find(sql), std::string::npos) << e.Message();
+        }
     }
 }
 

@@ -450,12 +450,14 @@ TEST_F(SqliteTest, AStatementItCannotRunFailsNamingIt) {
 }
 
 TEST_F(SqliteTest, RegisteredServerRoutinesRun) {
-    RegisterServerFunction("GetTaxAmount", 2, [](const std::vector<Variant>& args) {
-        return Variant(Currency::FromRaw(args[0].AsCurrency().Raw() * args[1].AsInteger() / 100));
-    });
-    RegisterServerProcedure("GetNextNumber", [](TDbProcedureCall& call) {
-        call.Values[1] = Variant(call.Values[0].AsInteger() + 1);
-    });
+    RegisterServerFunction("GetTaxAmount", {{"Amount", ftCurrency}, {"Percent", ftInteger}},
+                           [](const std::vector<Variant>& args) {
+                               return Variant(
+                                   Currency::FromRaw(args[0].AsCurrency().Raw() * args[1].AsInteger() / 100));
+                           });
+    RegisterServerProcedure(
+        "GetNextNumber", {{"Last", ftInteger}, {"Next", ftInteger, ptOutput}},
+        [](TDbProcedureCall& call) { call.Values[1] = Variant(call.Values[0].AsInteger() + 1); });
     auto connection = NewConnection();
     auto q = Query("SELECT dbo.GetTaxAmount(:Amount, 25)", connection.get());
     q->Params()[0].SetAsCurrency(Currency::FromString("10.00"));
@@ -471,7 +473,7 @@ TEST_F(SqliteTest, RegisteredServerRoutinesRun) {
     proc.ExecProc();
     EXPECT_EQ(proc.Params().ParamByName("Next").AsInteger(), 42);
 
-    RegisterServerProcedure("CustomersFrom", [](TDbProcedureCall& call) {
+    RegisterServerProcedure("CustomersFrom", {{"From", ftInteger}}, [](TDbProcedureCall& call) {
         call.ResultSet =
             call.Connection.Prepare("SELECT CustomerNumber FROM Customer WHERE CustomerNumber >= ?");
         call.ResultSet->BindParam(0, call.Values[0], ftInteger);
@@ -497,6 +499,59 @@ TEST_F(SqliteTest, RegisteredServerRoutinesRun) {
     }
     UnregisterServerRoutine("GetTaxAmount");
     UnregisterServerRoutine("GetNextNumber");
+}
+
+TEST_F(SqliteTest, BatchesRunWithTheirVariablesAndProcedures) {
+    Connection->ExecuteDirect("CREATE TABLE Series (Name VARCHAR(20), Next INTEGER)");
+    Connection->ExecuteDirect("INSERT INTO Series VALUES ('BILLIDENTITY', 41)");
+    RegisterServerProcedure(
+        "NextInSeries",
+        {{"TableName", ftString},
+         {"Increase", ftInteger},
+         {"Identity", ftInteger, ptOutput},
+         {"Hotel", ftInteger},
+         {"Department", ftInteger},
+         {"ChangeDate", ftString}},
+        [](TDbProcedureCall& call) {
+            auto next = call.Connection.Prepare("SELECT Next FROM Series WHERE Name = ?");
+            next->BindParam(0, call.Values[0], ftString);
+            next->Execute();
+            next->Fetch();
+            call.Values[2] = Variant(static_cast<int>(next->GetInt64(0)) + call.Values[3].AsInteger() +
+                                     call.Values[4].AsInteger());
+            auto advance = call.Connection.Prepare("UPDATE Series SET Next = Next + ? WHERE Name = ?");
+            advance->BindParam(0, call.Values[1], ftInteger);
+            advance->BindParam(1, call.Values[0], ftString);
+            advance->Execute();
+        });
+    auto q = Query("/*TIdentityFX.GetNextNumber*/DECLARE @Identity INT\r"
+                   "EXEC dbo.NextInSeries :TableName, :Increase, @Identity OUTPUT\r, -1, -1\r, :AChangeDate\r"
+                   "SELECT @Identity");
+    q->Params().ParamByName("TableName").SetAsString("BILLIDENTITY");
+    q->Params().ParamByName("Increase").SetAsInteger(1);
+    q->Params().ParamByName("AChangeDate").SetAsString("20240131");
+    q->Open();
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 39) << "41 and the two -1 values given";
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 40) << "the series advanced; the variable starts anew";
+    q->Close();
+
+    auto set =
+        Query("DECLARE @Name VARCHAR(20) SET @Name = :Name SELECT Next FROM Series WHERE Name = @Name");
+    set->Params().ParamByName("Name").SetAsString("BILLIDENTITY");
+    set->Open();
+    EXPECT_EQ(set->Fields()[0].AsInteger(), 43);
+    set->Close();
+
+    UnregisterServerRoutine("NextInSeries");
+    const std::string missing = "EXEC dbo.NextInSeries 'BILLIDENTITY'";
+    try {
+        Connection->ExecuteDirect(missing);
+        FAIL();
+    } catch (const TDBXError& e) {
+        EXPECT_EQ(e.Message(), "Could not find stored procedure 'NextInSeries'.");
+    }
 }
 
 TEST_F(SqliteTest, ConnectionAndDataSetsForgetEachOtherWhenFreed) {

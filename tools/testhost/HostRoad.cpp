@@ -2,6 +2,7 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 
@@ -33,10 +34,32 @@ constexpr std::size_t kCity = 9000;
 constexpr std::size_t kHeadAccountFallback = 9768;
 constexpr std::size_t kNameExtra = 10024;
 constexpr std::size_t kMarkedValue = 11048;
+constexpr std::size_t kHeadAccount = 12364;
 constexpr std::size_t kNumberText = 12372;
 constexpr std::size_t kHeadCode = 13652;
 
+// The host string's header in UTF-16 units: the reference count, then the character count.
+constexpr std::size_t kStringHeader = 4;
+// The record's cell holds the string's one reference.
+constexpr std::int32_t kReferences = 1;
+
 } // namespace
+
+void THostWideString::Assign(const std::string& Utf8) {
+    const std::u16string text = Utf8ToUtf16(Utf8);
+    FBuffer.assign(kStringHeader + text.size() + 1, u'\0');
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::memcpy(FBuffer.data(), &kReferences, sizeof(kReferences));
+    std::memcpy(FBuffer.data() + 2, &length, sizeof(length));
+    std::copy(text.begin(), text.end(), FBuffer.begin() + kStringHeader);
+}
+
+std::uint32_t THostWideString::Cell() const {
+    if (FBuffer.size() <= kStringHeader + 1) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(FBuffer.data() + kStringHeader));
+}
 
 THostRecord::THostRecord() : FBytes(kRecordSize) {}
 
@@ -64,7 +87,13 @@ void THostRecord::FillInvoice(const Demo::TDemoInvoice& Invoice) {
     Set<std::int32_t>(kDueDays, Invoice.DueDays);
     Set<double>(kInvoiceDate, EncodeDate(Invoice.Year, Invoice.Month, Invoice.Day));
     SetShortString(kHeadCode, Invoice.HeadCode);
-    SetShortString(kHeadAccountFallback, Invoice.HeadAccountFallback);
+    if constexpr (sizeof(void*) == sizeof(std::uint32_t)) {
+        FHeadAccount.Assign(Invoice.HeadAccountFallback);
+        Set<std::uint32_t>(kHeadAccount, FHeadAccount.Cell());
+        SetShortString(kHeadAccountFallback, "");
+    } else {
+        SetShortString(kHeadAccountFallback, Invoice.HeadAccountFallback);
+    }
     SetShortString(kNumberText, Invoice.NumberText);
     SetShortString(kName1, Invoice.Name1);
     SetShortString(kName2, Invoice.Name2);

@@ -7,9 +7,22 @@
 #include "tools/demo/DemoInvoices.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+// The host's wide string as its run time lays it out: a reference count and the character count
+// in front of the UTF-16 characters, a zero behind them. A record cell holds the address of the
+// first character, 32 bits wide; the empty string is nil.
+class THostWideString {
+public:
+    void Assign(const std::string& Utf8);
+    std::uint32_t Cell() const;
+
+private:
+    std::vector<char16_t> FBuffer;
+};
 
 class THostRecord {
 public:
@@ -26,13 +39,15 @@ public:
     bool SetExportDir(const std::string& Dir);
     void SetExportDate(TDateTime Date);
     // The invoice's fields as the host fills them. The record's State stays nil, so the plug-in
-    // runs its item query on its own default state; HeadAccount stays nil as well, since the
-    // host's wide string cannot cross into a 64-bit plug-in, and the head account comes from
-    // HeadAccountFallback.
+    // runs its item query on its own default state. A 32-bit build passes the head account as a
+    // host wide string in HeadAccount and leaves HeadAccountFallback blank, so the line head can
+    // take it from the cell only; on a 64-bit build, where no address fits the cell, HeadAccount
+    // stays nil and the account goes into HeadAccountFallback.
     void FillInvoice(const Demo::TDemoInvoice& Invoice);
 
 private:
     std::vector<std::byte> FBytes;
+    THostWideString FHeadAccount;
 };
 
 class TInvoiceExport {
