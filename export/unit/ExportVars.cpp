@@ -36,9 +36,13 @@ std::string TExportVars::HeadAccount() const {
 }
 
 std::string TExportVars::ShortString(std::size_t Offset) const {
+    return AnsiToUtf8(CodePageString(Offset));
+}
+
+std::string_view TExportVars::CodePageString(std::size_t Offset) const {
     const std::size_t length = std::to_integer<std::size_t>(FRecord[Offset]);
     const auto* first = reinterpret_cast<const char*>(FRecord + Offset + 1);
-    return AnsiToUtf8(std::string_view(first, length < kShortStringCapacity ? length : kShortStringCapacity));
+    return {first, length < kShortStringCapacity ? length : kShortStringCapacity};
 }
 
 void TExportVars::SetShortString(std::size_t Offset, const std::string& Value) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace Ledrix {
 
@@ -64,6 +65,8 @@ public:
     std::string HeadAccount() const;
     std::string NumberText() const { return ShortString(kNumberText); }
     std::string HeadCode() const { return ShortString(kHeadCode); }
+    // The short string at Offset as the record holds it, in the code page.
+    std::string_view CodePageString(std::size_t Offset) const;
 
     void SetSeparator(const std::string& Value) { SetShortString(kSeparator, Value); }
     void SetInvoiceFlag(bool Value) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -14,26 +15,9 @@ namespace Ledrix {
 
 namespace {
 
-std::string Blanks(int Count) {
-    return FillString(' ', Count);
-}
-
-std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
-    return RightChars(Zeros + Value, static_cast<int>(Zeros.size()));
-}
-
 // 1 January of the year 1 and of the year 10000.
 constexpr TDateTime kFirstDate = -693593.0;
 constexpr TDateTime kEndDate = 2958466.0;
-
-// Value's last Width digits, with leading zeros; Value is not negative.
-std::string Digits(int Value, int Width) {
-    std::string text(static_cast<std::size_t>(Width), '0');
-    for (auto at = text.rbegin(); at != text.rend() && Value > 0; ++at, Value /= 10) {
-        *at = static_cast<char>('0' + Value % 10);
-    }
-    return text;
-}
 
 // The year, month and day of a date of the years 1 to 9999; anything else in the record raises
 // EConvertError.
@@ -45,26 +29,40 @@ void DecodeRecordDate(TDateTime Day, int& Year, int& Month, int& DayOfMonth) {
 }
 
 // "yyyy"
-std::string YearText(TDateTime Day) {
+void AddYear(TCodePageLine& Line, TDateTime Day) {
     int year = 0;
     int month = 0;
     int day = 0;
     DecodeRecordDate(Day, year, month, day);
-    return Digits(year, 4);
+    Line.Digits(static_cast<std::uint64_t>(year), 4);
 }
 
 // "yyyymmdd"
-std::string DayText(TDateTime Day) {
+void AddDay(TCodePageLine& Line, TDateTime Day) {
     int year = 0;
     int month = 0;
     int day = 0;
     DecodeRecordDate(Day, year, month, day);
-    return Digits(year, 4) + Digits(month, 2) + Digits(day, 2);
+    Line.Digits(static_cast<std::uint64_t>(year), 4);
+    Line.Digits(static_cast<std::uint64_t>(month), 2);
+    Line.Digits(static_cast<std::uint64_t>(day), 2);
 }
 
+std::string DayText(TDateTime Day) {
+    TCodePageLine text;
+    AddDay(text, Day);
+    return text.Bytes();
+}
+
+// The head account in the code page: HeadAccount trimmed, or HeadAccountFallback.
 std::string HeadAccountOf(const TExportVars& Rec) {
     const std::string account = Trim(Rec.HeadAccount());
-    return account.empty() ? Rec.HeadAccountFallback() : account;
+    return account.empty() ? std::string(Rec.CodePageString(TExportVars::kHeadAccountFallback))
+                           : Utf8ToAnsi(account);
+}
+
+std::string_view Field(const TExportVars& Rec, std::size_t Offset) {
+    return Rec.CodePageString(Offset);
 }
 
 TTextFile& FileOf(const TExportVars& Rec) {
@@ -74,37 +72,65 @@ TTextFile& FileOf(const TExportVars& Rec) {
 constexpr std::size_t kHeadWidth = 41;
 constexpr std::size_t kCustomerLineWidth = 514;
 
-// One field of the customer line after its head: its width and its text from the record. The
-// text is fitted to the width as a left-aligned field; a text made to its width stays as it is.
+// One field of the customer line after its head: its width and how it is put into the line from
+// the record, fitted to that width.
 struct TCustomerField {
     std::size_t Width;
-    std::string (*Text)(const TExportVars& Rec);
+    void (*Put)(const TExportVars& Rec, TCodePageLine& Line, std::size_t Width);
 };
 
-std::string NoText(const TExportVars& /*Rec*/) {
-    return {};
+void NoText(const TExportVars& /*Rec*/, TCodePageLine& Line, std::size_t Width) {
+    Line.Blanks(Width);
+}
+
+template <std::size_t Offset>
+void RecordText(const TExportVars& Rec, TCodePageLine& Line, std::size_t Width) {
+    Line.Text(Field(Rec, Offset), Width);
 }
 
 // The fields in column order, from column 42 to 514.
 constexpr std::array<TCustomerField, 19> kCustomerFields = {{
     {2, NoText},
-    {10, [](const TExportVars& Rec) { return RightAlignDigits(Rec.NumberText()); }},
+    {10,
+     [](const TExportVars& Rec, TCodePageLine& Line, std::size_t Width) {
+         Line.Text(RightAlignDigits(std::string(Field(Rec, TExportVars::kNumberText))), Width);
+     }},
     {11, NoText},
-    {32, [](const TExportVars& Rec) { return Trim(Rec.Name1() + " " + Rec.Name2()); }},
-    {32, [](const TExportVars& Rec) { return Rec.NameExtra(); }},
-    {32, [](const TExportVars& Rec) { return Rec.Address1(); }},
-    {32, [](const TExportVars& Rec) { return Rec.Address2(); }},
-    {4, [](const TExportVars& Rec) { return RemoveChar(LineText(Rec.PostalCode()), " "); }},
-    {32, [](const TExportVars& Rec) { return Rec.City(); }},
+    {32,
+     [](const TExportVars& Rec, TCodePageLine& Line, std::size_t Width) {
+         std::string name(Field(Rec, TExportVars::kName1));
+         name += ' ';
+         name += Field(Rec, TExportVars::kName2);
+         Line.Text(Trim(name), Width);
+     }},
+    {32, RecordText<TExportVars::kNameExtra>},
+    {32, RecordText<TExportVars::kAddress1>},
+    {32, RecordText<TExportVars::kAddress2>},
+    {4,
+     [](const TExportVars& Rec, TCodePageLine& Line, std::size_t Width) {
+         // Control characters go with the blanks.
+         std::string postalCode = FieldText(Field(Rec, TExportVars::kPostalCode));
+         std::erase(postalCode, ' ');
+         Line.Text(postalCode, Width);
+     }},
+    {32, RecordText<TExportVars::kCity>},
     {11, NoText},
-    {8, [](const TExportVars& Rec) { return DayText(Rec.InvoiceDate()); }},
+    {8, [](const TExportVars& Rec, TCodePageLine& Line, std::size_t) { AddDay(Line, Rec.InvoiceDate()); }},
     {8, NoText},
-    {8, [](const TExportVars& Rec) { return DayText(AddDaysToDate(Rec.DueDays(), Rec.InvoiceDate())); }},
+    {8, [](const TExportVars& Rec, TCodePageLine& Line,
+           std::size_t) { AddDay(Line, AddDaysToDate(Rec.DueDays(), Rec.InvoiceDate())); }},
     {156, NoText},
-    {2, [](const TExportVars& Rec) { return Trim(Rec.MarkedValue()).empty() ? std::string() : "01"; }},
-    {10, [](const TExportVars& Rec) { return Rec.MarkedValue(); }},
+    {2,
+     [](const TExportVars& Rec, TCodePageLine& Line, std::size_t Width) {
+         // Trimmed, the value is empty when it holds nothing above a blank.
+         const std::string_view marked = Field(Rec, TExportVars::kMarkedValue);
+         const bool blank = std::all_of(marked.begin(), marked.end(),
+                                        [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; });
+         Line.Text(blank ? "" : "01", Width);
+     }},
+    {10, RecordText<TExportVars::kMarkedValue>},
     {3, NoText},
-    {30, [](const TExportVars& Rec) { return Rec.NameExtra(); }},
+    {30, RecordText<TExportVars::kNameExtra>},
     {50, NoText},
 }};
 
@@ -116,16 +142,6 @@ constexpr std::size_t TotalWidth(const std::array<TCustomerField, 19>& Fields) {
     return width;
 }
 static_assert(kHeadWidth + TotalWidth(kCustomerFields) == kCustomerLineWidth);
-
-// Columns 42 to 514 of the customer line; raises when a field cannot be made.
-std::string CustomerLineTail(const TExportVars& Rec) {
-    std::string tail;
-    for (const TCustomerField& field : kCustomerFields) {
-        tail += LeftAligned(LineText(field.Text(Rec)), static_cast<int>(field.Width));
-    }
-    assert(kHeadWidth + Utf8ToUtf32(tail).size() == kCustomerLineWidth);
-    return tail;
-}
 
 constexpr const char* kInvoiceFileSuffix = " Invoice export from Corvane to Ledrix.TXT";
 constexpr const char* kReplacedMark = ".replaced-";
@@ -176,13 +192,21 @@ void OpenInvoiceFile(const TExportVars& Rec) {
     file.Rewrite();
 }
 
-bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, std::string& Head) {
+bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, TCodePageLine& Head) {
     try {
-        const std::string account = LineText(HeadAccountOf(Rec));
-        Head = "ZEVO" + ZeroFilled("000000", std::to_string(Rec.HeadNumber())) + RecordType + "0042" + "000" +
-               LeftAligned(LineText(Trim(Rec.HeadCode())), 3) + YearText(Rec.InvoiceDate()) +
-               ZeroFilled("0000000000", Trim(account)) + "00" + "000";
-        assert(Utf8ToUtf32(Head).size() == kHeadWidth);
+        TCodePageLine head;
+        head.Add("ZEVO");
+        head.RightText(std::to_string(Rec.HeadNumber()), 6, '0');
+        head.Add(RecordType);
+        head.Add("0042");
+        head.Add("000");
+        head.Text(Trim(std::string(Field(Rec, TExportVars::kHeadCode))), 3);
+        AddYear(head, Rec.InvoiceDate());
+        head.RightText(Trim(FieldText(HeadAccountOf(Rec))), 10, '0');
+        head.Add("00");
+        head.Add("000");
+        assert(head.Bytes().size() == kHeadWidth);
+        Head.Add(head.Bytes());
         return true;
     } catch (const Exception& E) {
         WriteLog("Error : Cannot write Ledrix common Data. - " + E.Message());
@@ -190,9 +214,9 @@ bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, std::
     }
 }
 
-bool WriteLine(const TExportVars& Rec, const std::string& Head, const std::string& Tail) {
+bool WriteLine(const TExportVars& Rec, const TCodePageLine& Line) {
     try {
-        FileOf(Rec).Writeln(Head + Tail);
+        FileOf(Rec).WritelnCodePage(Line.Bytes());
         return true;
     } catch (const Exception& E) {
         WriteLog("Error : Cannot write Ledrix common Data. - " + E.Message());
@@ -201,11 +225,16 @@ bool WriteLine(const TExportVars& Rec, const std::string& Head, const std::strin
 }
 
 bool WriteInvoiceCustomerLine(const TExportVars& Rec) {
-    std::string head;
-    if (!MakeCommonData(Rec, "01", head)) {
+    TCodePageLine line;
+    line.Reserve(kCustomerLineWidth);
+    if (!MakeCommonData(Rec, "01", line)) {
         return false;
     }
-    return WriteLine(Rec, head, CustomerLineTail(Rec));
+    for (const TCustomerField& field : kCustomerFields) {
+        field.Put(Rec, line, field.Width);
+    }
+    assert(line.Bytes().size() == kCustomerLineWidth);
+    return WriteLine(Rec, line);
 }
 
 void WriteOutInvoiceFile(const TExportVars& Rec) {
@@ -222,19 +251,12 @@ void CloseInvoiceFile(const TExportVars& Rec) {
     file.Close();
 }
 
-std::string LineText(const std::string& Text) {
-    std::string text = Text;
-    for (char& ch : text) {
-        if (static_cast<unsigned char>(ch) < 32 || ch == 127) {
-            ch = ' ';
-        }
-    }
-    return text;
-}
-
 std::string RightAlignDigits(const std::string& Text) {
-    const std::string digits = Trim(RemoveChar(DigitsOnly(Text), " "));
-    return RightChars(Blanks(12) + digits, 10);
+    // Digits hold no blank to remove or trim, and are one byte each.
+    constexpr std::size_t kWidth = 10;
+    const std::string digits = DigitsOnly(Text);
+    return digits.size() >= kWidth ? digits.substr(digits.size() - kWidth)
+                                   : std::string(kWidth - digits.size(), ' ') + digits;
 }
 
 } // namespace Ledrix

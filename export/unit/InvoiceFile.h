@@ -2,6 +2,7 @@
 // The invoice file: fixed-width lines of code-page text, each beginning with the 41-character
 // line head, written into the file whose state lives in the record's ExportFile area.
 
+#include "export/unit/CodePageLine.h"
 #include "export/unit/ExportVars.h"
 
 #include <string>
@@ -14,11 +15,12 @@ void CreateExportDir(const TExportVars& Rec);
 // an earlier run is kept under the name with ".replaced-HHNNSS" added (and "-N" when that is
 // taken); kept files of 361 to 720 days ago are then deleted.
 void OpenInvoiceFile(const TExportVars& Rec);
-// Makes the 41-character line head into Head; False after a logged failure.
-bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, std::string& Head);
-// Writes one whole line, Head (which MakeCommonData made), Tail and CR LF; False after a logged
-// failure, which is the head's failure since the head goes first.
-bool WriteLine(const TExportVars& Rec, const std::string& Head, const std::string& Tail);
+// Adds the 41-character line head to Head, in the code page; False after a logged failure, with
+// nothing added.
+bool MakeCommonData(const TExportVars& Rec, const std::string& RecordType, TCodePageLine& Head);
+// Writes one whole line that begins with a head MakeCommonData made, and CR LF; False after a
+// logged failure, which is the head's failure since the head goes first.
+bool WriteLine(const TExportVars& Rec, const TCodePageLine& Line);
 // The customer line ("01"): head, fields, CR LF, built whole before it is written. False when
 // the head failed; nothing of the line is written when any field cannot be made.
 bool WriteInvoiceCustomerLine(const TExportVars& Rec);
@@ -26,10 +28,6 @@ bool WriteInvoiceCustomerLine(const TExportVars& Rec);
 void WriteOutInvoiceFile(const TExportVars& Rec);
 // Flushes and closes the file; raises when it fails or when a line of the file was lost before.
 void CloseInvoiceFile(const TExportVars& Rec);
-
-// Text as a field of a line holds it: each control character becomes a blank, so the line keeps
-// its width.
-std::string LineText(const std::string& Text);
 
 // The digits of Text, right-aligned in 10 (the last ten when there are more).
 std::string RightAlignDigits(const std::string& Text);

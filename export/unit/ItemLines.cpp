@@ -4,7 +4,6 @@
 #include "export/unit/LedrixLog.h"
 #include "framework/data/DataComponents.h"
 #include "framework/data/HostReferences.h"
-#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 
 #include <cassert>
@@ -20,19 +19,6 @@ constexpr std::size_t kHeadWidth = 41;
 constexpr std::size_t kItemLineWidth = 124;
 // Line number, blanks, text, amount, sign, account.
 static_assert(kHeadWidth + 5 + 4 + 53 + 10 + 1 + 10 == kItemLineWidth);
-
-std::string ZeroFilled(const std::string& Zeros, const std::string& Value) {
-    return RightChars(Zeros + Value, static_cast<int>(Zeros.size()));
-}
-
-// Appends Value's last Width digits, with leading zeros; Value is not negative.
-void AppendDigits(std::string& Out, std::int64_t Value, std::size_t Width) {
-    const std::size_t end = Out.size() + Width;
-    Out.append(Width, '0');
-    for (std::size_t at = end; at > end - Width && Value > 0; --at, Value /= 10) {
-        Out[at - 1] = static_cast<char>('0' + Value % 10);
-    }
-}
 
 // Closes and frees the query after a failure; a failure while closing is logged with the
 // message of the failure that led here.
@@ -52,15 +38,26 @@ bool WriteRows(const TExportVars& Rec, TExtQuery& Query) {
     const TField& price = Query.FieldByName("PriceOverWrite");
     const TField& account = Query.FieldByName("AccountNumber");
     // The record does not change during the call: every row has the same line head.
-    std::string head;
+    TCodePageLine head;
+    bool headMade = false;
+    TCodePageLine tail;
+    TCodePageLine line;
     int counter = 0;
     while (!Query.Eof()) {
         if (__builtin_add_overflow(counter, 1, &counter)) {
             throw EIntOverflow("Integer overflow");
         }
-        const std::string tail =
-            ItemLineTail(counter, text.AsString(), price.AsCurrency(), account.AsInteger());
-        if ((head.empty() && !MakeCommonData(Rec, "03", head)) || !WriteLine(Rec, head, tail)) {
+        tail.Clear();
+        ItemLineTail(tail, counter, text.AsString(), price.AsCurrency(), account.AsInteger());
+        if (!headMade && !MakeCommonData(Rec, "03", head)) {
+            return false;
+        }
+        headMade = true;
+        line.Clear();
+        line.Add(head.Bytes());
+        line.Add(tail.Bytes());
+        assert(line.Bytes().size() == kItemLineWidth);
+        if (!WriteLine(Rec, line)) {
             return false;
         }
         Query.Next();
@@ -74,24 +71,23 @@ char SignChar(Currency Amount) {
     return Amount >= Currency() ? '+' : '-';
 }
 
-std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amount, int Account) {
+void ItemLineTail(TCodePageLine& Line, int LineNumber, const std::string& Text, Currency Amount,
+                  int Account) {
     const std::int64_t hundredths = std::llabs(Amount.ToHundredthsBankers());
     if (hundredths > kMaxHundredths) {
         throw EIntOverflow("The amount " + Amount.ToString() + " does not fit the item line's ten digits");
     }
-    std::string tail;
-    AppendDigits(tail, LineNumber, 5);
-    tail += "    ";
-    tail += LeftAligned(LineText(Text), 53);
-    AppendDigits(tail, hundredths, 10);
-    tail += SignChar(Amount);
+    Line.Digits(static_cast<std::uint64_t>(LineNumber), 5);
+    Line.Blanks(4);
+    Line.Utf8Text(Text, 53);
+    Line.Digits(static_cast<std::uint64_t>(hundredths), 10);
+    const char sign = SignChar(Amount);
+    Line.Add(std::string_view(&sign, 1));
     if (Account >= 0) {
-        AppendDigits(tail, Account, 10);
+        Line.Digits(static_cast<std::uint64_t>(Account), 10);
     } else {
-        tail += ZeroFilled("0000000000", std::to_string(Account));
+        Line.RightText(std::to_string(Account), 10, '0');
     }
-    assert(Utf8ToUtf32(tail).size() == kItemLineWidth - kHeadWidth);
-    return tail;
 }
 
 bool WriteInvoiceItemLines(const TExportVars& Rec) {

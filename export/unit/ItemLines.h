@@ -2,6 +2,7 @@
 // The invoice's item lines ("03"): one line per transaction of the bill that is shown on the
 // bill, read from table Transactions on the record's connection state.
 
+#include "export/unit/CodePageLine.h"
 #include "export/unit/ExportVars.h"
 #include "platform/rtl/Currency.h"
 
@@ -17,10 +18,11 @@ inline constexpr std::array<const char*, 5> kItemQueryLines = {
 
 // "+" for an amount of 0 or more, "-" below 0.
 char SignChar(Currency Amount);
-// Columns 42 to 124 of an item line: the line number (from 1), four blanks, the text, the amount in
-// hundredths (rounded half to even) with its sign, and the account. Raises EIntOverflow for an
-// amount whose hundredths do not fit the ten-digit field.
-std::string ItemLineTail(int LineNumber, const std::string& Text, Currency Amount, int Account);
+// Adds columns 42 to 124 of an item line, in the code page: the line number (from 1), four
+// blanks, the text, the amount in hundredths (rounded half to even) with its sign, and the
+// account. Raises EIntOverflow, before anything is added, for an amount whose hundredths do not
+// fit the ten-digit field.
+void ItemLineTail(TCodePageLine& Line, int LineNumber, const std::string& Text, Currency Amount, int Account);
 // Writes the bill's item lines; False after a logged failure. The query runs on the record's
 // state, or on the default state when the record holds none the host-reference table knows.
 bool WriteInvoiceItemLines(const TExportVars& Rec);

@@ -4,20 +4,21 @@
 // unchanged. Opening it recovers once from a lock time-out of a row-locking read (retried without
 // the row lock) and from a lost connection (the state reconnects and the open is repeated; inside
 // a transaction the reconnect raises EBrokenConnectionException instead, the work being lost).
-// TExtStoredProc: a stored procedure on a connection state, run again once on a renewed
-// connection. TExtSQLQuery: a hand-written query that renews its connection after a failed open.
+// TExtSQLQuery: a hand-written query that renews its connection after a failed open. The client
+// dataset (DataComponentsClient.h) and the stored procedure (DataComponentsProc.h) have headers of
+// their own and come with this one.
 
 #include "framework/data/BaseX.h"
 #include "framework/data/DBProcess.h"
 #include "framework/data/DataClasses.h"
+#include "framework/data/DataComponentsClient.h"
+#include "framework/data/DataComponentsProc.h"
 #include "framework/util/zoObserver.h"
-#include "platform/db/ClientDataSet.h"
-#include "platform/db/SqlStoredProc.h"
+#include "platform/db/Provider.h"
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/EnumSet.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Threads.h"
 
 #include <memory>
 #include <string>
@@ -43,32 +44,6 @@ inline constexpr int StateNotAlive = -1;
 } // namespace OpenErrorCodes
 
 class TExtQuery;
-class TBasicClient;
-
-// The messages a client announces on its EventSubject; the data is the client.
-namespace ClientMessages {
-inline constexpr int AfterCancel = 1;
-inline constexpr int AfterClose = 2;
-inline constexpr int AfterDelete = 3;
-inline constexpr int AfterEdit = 4;
-inline constexpr int AfterInsert = 5;
-inline constexpr int AfterOpen = 6;
-inline constexpr int AfterPost = 7;
-inline constexpr int AfterRefresh = 8;
-inline constexpr int AfterScroll = 9;
-inline constexpr int BeforeCancel = 10;
-inline constexpr int BeforeClose = 11;
-inline constexpr int BeforeDelete = 12;
-inline constexpr int BeforeEdit = 13;
-inline constexpr int BeforeInsert = 14;
-inline constexpr int BeforeOpen = 15;
-inline constexpr int BeforePost = 16;
-inline constexpr int BeforeRefresh = 17;
-inline constexpr int BeforeScroll = 18;
-inline constexpr int CalcFields = 19;
-inline constexpr int NewRecord = 20;
-inline constexpr int FieldsCreated = 21;
-} // namespace ClientMessages
 
 // The SelectSQL and WhereSQL lists of a table query: every change, inside an update bracket too,
 // tells the query that its statement must be built anew.
@@ -379,181 +354,10 @@ protected:
     TExtQuery* FExtQuery;
 };
 
-// A client dataset owned by a table query (Query), also the class of nested detail datasets: with
-// MasterFX set it opens on the rows of the master client's dataset field named like its query.
-class TDataSetFieldClient : public TClientDataSet {
-public:
-    using TClientDataSet::TClientDataSet;
-    ~TDataSetFieldClient() override;
-    std::string ClassName() const override { return "TDataSetFieldClient"; }
-
-    // The owning query; EInvalidCast when the owner is none.
-    TExtQuery* Query() const;
-    // Not owned; forgotten when it is freed.
-    TExtQuery* MasterFX() const { return FMasterFX; }
-    void SetMasterFX(TExtQuery* Value);
-
-    // Opening with MasterFX set (unless the dataset field is being assigned) first makes this the
-    // nested dataset of the master client's dataset field named like Query; raises when Query has
-    // no name or the master client has no such field.
-    void SetActive(bool Value) override;
-    void SetDataSetField(TDataSetField* Value) override;
-
-protected:
-    void Notification(TComponent* AComponent, TOperation operation) override;
-
-private:
-    TExtQuery* FMasterFX = nullptr;
-    bool FSettingDataSetField = false;
-};
-
-// The client dataset of a table query. Every dataset event it goes through is announced on
-// EventSubject (ClientMessages). Applying its changes refuses the default read-only state,
-// enriches errors with what the server last saw, and reconnects a dead connection once.
-class TBasicClient : public TDataSetFieldClient {
-public:
-    explicit TBasicClient(TComponent* AOwner);
-    ~TBasicClient() override;
-    std::string ClassName() const override { return "TBasicClient"; }
-
-    TzoSubject& EventSubject() { return *FEventSubject; }
-    // Raise the provider's error for a failed change (default True).
-    bool ReRaiseReconcileError = true;
-    // Called after every open and close.
-    TNotifyEvent OnClientActive;
-
-    void SetActive(bool Value) override;
-    // Field definitions of ASource's data fields, a dataset created empty with them, then every row
-    // of ASource (from its first; its position is restored) appended with those values by position.
-    void Assign(TClientDataSet& ASource);
-    // The field definitions of the query's statement (built first when DoCreateSQL), read from the
-    // server without rows, the client staying closed; then FieldsCreated is announced.
-    void CreateFieldDefs(bool DoCreateSQL);
-    // Deletes from the first row until the dataset is empty, with the controls disabled meanwhile
-    // unless they already were.
-    void DeleteAll();
-    // False when closed; a pending edit or insert is posted; whether changes are logged.
-    bool UpdatesPending();
-    // Applies the changes with no error allowed, whatever MaxErrors says; see the source.
-    int ApplyUpdates(int MaxErrors) override;
-    bool ExtApplyUpdates() { return ApplyUpdates(0) == 0; }
-    // RecErrCount: the pending changes, or the changes in error when there were some.
-    bool ExtApplyUpdates(int& RecErrCount);
-    // Moves to record ARecNo; raises when it is not there afterwards, naming the filtering. AFunction
-    // names the caller in the message.
-    bool LocateByRecNo(int ARecNo, const std::string& AFunction);
-    // The column's value of every row joined by ","; empty when closed. Leaves the dataset at
-    // its end.
-    std::string GetValuesAsCSV(const std::string& AFieldName);
-
-protected:
-    void DoBeforeOpen() override;
-    void DoAfterOpen() override;
-    void DoBeforeClose() override;
-    void DoAfterClose() override;
-    void DoBeforeScroll() override;
-    void DoAfterScroll() override;
-    void DoBeforeInsert() override;
-    void DoAfterInsert() override;
-    void DoBeforeEdit() override;
-    void DoAfterEdit() override;
-    void DoBeforePost() override;
-    void DoAfterPost() override;
-    void DoBeforeCancel() override;
-    void DoAfterCancel() override;
-    void DoBeforeDelete() override;
-    void DoAfterDelete() override;
-    void DoBeforeRefresh() override;
-    void DoAfterRefresh() override;
-    void DoOnNewRecord() override;
-    void DoOnCalcFields() override;
-
-private:
-    void Announce(int AMsg);
-    int ApplyToServer();
-    // M of a failed apply: the error with the query's assigned values.
-    std::string FailureMessage(const std::string& AError) const;
-    int RecoverApply(const std::string& AMessage);
-
-    std::unique_ptr<TzoSubject> FEventSubject;
-    std::string FReconciledError;
-};
-
-// The text of the last statement the server saw on connection ASPID; empty on any error.
-std::string GetLastSQL(int ASPID);
-
 // The name a component of ClassName takes under AOwner: the class name without its leading "T"
 // ("Dummy" when nothing is left), followed by the first number that makes it free in AComponent
 // and each of its owners (none for the first).
 std::string UniqueComponentName(const TComponent& AComponent, const std::string& ClassName);
-
-// A stored procedure bound to a connection state (the default state unless given one), in schema
-// "dbo". A run that fails on a dead connection reconnects the state and runs once more, unless a
-// transaction was open, which is reported as a broken connection. Every error reaches the caller
-// as Exception "<class>.ExecProc Exception: <message>\rLast SQL:". With TraceEnabled and a
-// logger, parameters are logged before and after each run.
-class TExtStoredProc : public TSQLStoredProc, public IState {
-public:
-    explicit TExtStoredProc(TComponent* AOwner);
-    TExtStoredProc(TComponent* AOwner, const std::string& AProcedureName, TXState* AState, bool Prepare);
-    ~TExtStoredProc() override;
-    std::string ClassName() const override { return "TExtStoredProc"; }
-
-    TXState* State() const { return FState; }
-    TXState* GetState() const override { return FState; }
-    // Nil clears the state and unbinds the connection. A dead connection met while binding is
-    // reconnected once (with ReconnectEnabled) and bound again.
-    void SetState(TXState* Value) override;
-
-    int ExecProc() override;
-    // Lock diagnosis: when the procedure's connection reports a lock time-out (or
-    // LockRequestTimeOut says so), runs the procedure again on a worker thread while Trace, on
-    // the default state, looks for the process blocking it. Gives the error code read; 0 unless
-    // TraceEnabled, and 0 while Trace is still open on an earlier finding.
-    int TraceProcessInfo(TExtStoredProc* AExtStoredProc, bool LockRequestTimeOut);
-
-    // Nil until TraceProcessInfo first runs; owned by the procedure.
-    TDbProcess* Trace() const { return FDbProcess; }
-    bool TraceEnabled() const { return FTraceEnabled; }
-    void SetTraceEnabled(bool Value) { FTraceEnabled = Value; }
-    bool ReconnectEnabled() const { return FReconnectEnabled; }
-    void SetReconnectEnabled(bool Value) { FReconnectEnabled = Value; }
-    TDateTime ExecuteStart() const { return FExecuteStart; }
-    TDateTime ExecuteEnd() const { return FExecuteEnd; }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation operation) override;
-
-private:
-    int RunTraced();
-    int RunRecovering();
-    void LogParams(const std::string& AText, bool AOutput) const;
-    void BindState(TXState* AState);
-
-    TDateTime FExecuteStart = 0;
-    TDateTime FExecuteEnd = 0;
-    TDbProcess* FDbProcess = nullptr;
-    bool FTraceEnabled = false;
-    TXState* FState = nullptr;
-    bool FReconnectEnabled = true;
-    // Set while the lock diagnosis's worker runs the procedure: that run leaves Trace alone,
-    // which the calling thread is using.
-    bool FTracing = false;
-};
-
-// Runs a stored procedure's ExecProc once on its own thread, swallowing every exception.
-class TESPThread : public TThread {
-public:
-    // Starts at once. ADirect is accepted for the callers' sake and not used.
-    TESPThread(TExtStoredProc* AExtStoredProc, bool ADirect);
-    ~TESPThread() override;
-
-protected:
-    void Execute() override;
-
-private:
-    TExtStoredProc* FExtStoredProc;
-};
 
 // A query for hand-written SQL on a connection state. An open that fails on a lost connection for
 // another reason than a lock time-out reconnects the state (not the default "ReadOnlyState"), so

@@ -1,6 +1,8 @@
 // The table query's client dataset (unit DataComponents): TBasicClient with its event subject
 // and its guarded, enriched write-back, and the query's side that creates and feeds it.
 
+#include "framework/data/DataComponentsClient.h"
+
 #include "framework/data/DataComponents.h"
 
 #include "framework/data/PoolableState.h"
@@ -147,6 +149,7 @@ void TDataSetFieldClient::SetDataSetField(TDataSetField* Value) {
 // ---- TBasicClient
 
 TBasicClient::TBasicClient(TComponent* AOwner) : TDataSetFieldClient(AOwner) {
+    NestedDataSetClass = [] { return std::make_unique<TDataSetFieldClient>(nullptr); };
     FEventSubject = std::make_unique<TzoSubject>();
     OnReconcileError = [this](TClientDataSet*, const EDatabaseError& E, TUpdateKind,
                               TReconcileAction& Action) {

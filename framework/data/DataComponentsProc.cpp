@@ -1,6 +1,6 @@
 // TExtStoredProc and its worker thread TESPThread (unit DataComponents).
 
-#include "framework/data/DataComponents.h"
+#include "framework/data/DataComponentsProc.h"
 
 #include "framework/data/PoolableState.h"
 #include "framework/log/FileLog.h"

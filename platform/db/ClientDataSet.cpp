@@ -29,6 +29,19 @@ TClientDataSet::~TClientDataSet() {
 TDataSetField::~TDataSetField() {
     if (FNestedDataSet != nullptr)
         FNestedDataSet->FDataSetField = nullptr;
+    FNestedDataSet = nullptr;
+}
+
+TClientDataSet* TDataSetField::NestedDataSet() {
+    if (FNestedDataSet != nullptr)
+        return FNestedDataSet;
+    auto* owner = dynamic_cast<TClientDataSet*>(DataSet());
+    if (owner == nullptr)
+        throw EDatabaseError("The dataset field " + FieldName() + " is not a client dataset's");
+    FOwnedNestedDataSet =
+        owner->NestedDataSetClass ? owner->NestedDataSetClass() : std::make_unique<TClientDataSet>();
+    FOwnedNestedDataSet->SetDataSetField(this);
+    return FOwnedNestedDataSet.get();
 }
 
 void TClientDataSet::SetDataSetField(TDataSetField* Value) {

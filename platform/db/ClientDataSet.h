@@ -55,12 +55,15 @@ public:
     std::string ClassName() const override { return "TDataSetField"; }
 
     const std::vector<TFieldDef>& ChildDefs() const { return FChildDefs; }
-    TClientDataSet* NestedDataSet() const { return FNestedDataSet; }
+    // The attached dataset; when none is, the field makes one of its dataset's
+    // NestedDataSetClass, which it owns, and attaches it.
+    TClientDataSet* NestedDataSet();
 
 private:
     friend class TClientDataSet;
     std::vector<TFieldDef> FChildDefs;
     TClientDataSet* FNestedDataSet = nullptr;
+    std::unique_ptr<TClientDataSet> FOwnedNestedDataSet;
 };
 
 class TClientDataSet : public TDataSet {
@@ -88,6 +91,9 @@ public:
     // cannot be added to.
     TDataSetField* DataSetField() const { return FDataSetField; }
     virtual void SetDataSetField(TDataSetField* Value);
+    // Makes the datasets the dataset fields make for themselves; a plain TClientDataSet when
+    // empty.
+    std::function<std::unique_ptr<TClientDataSet>()> NestedDataSetClass;
 
     // Opens this dataset as a second cursor over ASource's rows (ASource must be open), with
     // its field definitions but no filter, index or events of its own. Changes through either cursor are the

@@ -1,5 +1,7 @@
 #include "platform/db/DataSet.h"
 
+#include <typeinfo>
+
 #include "platform/db/DbText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
@@ -336,6 +338,8 @@ void TDataSet::Post() {
 
 void TDataSet::AddField(const std::string& fieldName, TFieldType dataType, int size) {
     const auto index = static_cast<size_t>(FFields.Count());
+    if (index == 0)
+        FFields.Reserve(static_cast<int>(FSpareFields.size()));
     if (index < FSpareFields.size()) {
         std::unique_ptr<TField>& spare = FSpareFields[index];
         if (spare && spare->FieldName() == fieldName && spare->DataType() == dataType &&
@@ -381,17 +385,16 @@ void TField::Adopt(TDataSet* dataSet) {
     Required = fresh.Required;
     Currency_ = fresh.Currency_;
     Precision = fresh.Precision;
-    KeyFields = fresh.KeyFields;
     LookupDataSet = fresh.LookupDataSet;
-    LookupKeyFields = fresh.LookupKeyFields;
-    LookupResultField = fresh.LookupResultField;
+    for (std::string* text : {&KeyFields, &LookupKeyFields, &LookupResultField})
+        text->clear();
 }
 
 void TDataSet::OfferFields(std::vector<std::unique_ptr<TField>> fields) {
     if (!FSpareFields.empty())
         return;
     for (std::unique_ptr<TField>& field : fields) {
-        if (field->ClassName() == "TField" && field->FieldKind() == TFieldKind::fkData)
+        if (field && typeid(*field) == typeid(TField) && field->FieldKind() == TFieldKind::fkData)
             field->Adopt(this);
         else
             field.reset();

@@ -48,8 +48,8 @@ struct TFieldDef {
     bool Currency_ = false;
     int Precision = -1;
     // Lookup fields: the value of LookupResultField in the row of LookupDataSet whose
-    // LookupKeyFields equal this row's KeyFields (";"-separated, paired in order). LookupDataSet
-    // must outlive the dataset's being open.
+    // LookupKeyFields equal this row's KeyFields (";"-separated, paired in order); Null while a key
+    // is Null or LookupDataSet is closed. LookupDataSet must outlive the dataset's being open.
     std::string KeyFields;
     TDataSet* LookupDataSet = nullptr;
     std::string LookupKeyFields;
@@ -145,6 +145,7 @@ public:
     TField& operator[](int index) const { return Fields(index); }
     TField* FindField(const std::string& name) const;
     void Add(std::unique_ptr<TField> field) { FItems.push_back(std::move(field)); }
+    void Reserve(int count) { FItems.reserve(static_cast<size_t>(count)); }
     void Clear() { FItems.clear(); }
     std::vector<std::unique_ptr<TField>> TakeAll() { return std::move(FItems); }
 

@@ -60,3 +60,10 @@ std::optional<TDbServerRoutine> FindServerProcedure(const std::string& name) {
         return std::nullopt;
     return it->second;
 }
+
+bool ServerFunctionRegistered(const std::string& name) {
+    TRoutines& r = Routines();
+    std::lock_guard guard(r.Lock);
+    auto it = r.ByName.find(dbtext::UpperCase(name));
+    return it != r.ByName.end() && it->second.Function;
+}

@@ -13,7 +13,9 @@
 // A connection opened afterwards calls a function from any text (`dbo.Name(args)` or `Name(args)`)
 // and runs a procedure through a stored-procedure command or an EXEC statement. The catalogue views
 // list each routine in sysobjects (xtype 'FN' or 'P') and its parameters, named "@" + Name, in
-// syscolumns, as the server lists its own. Unregister it at the unit's shut-down.
+// syscolumns, as the server lists its own. Unregister it at the unit's shut-down. A function
+// registered under the name of a catalogue function the dialect answers itself (object_id,
+// OBJECTPROPERTY, user_name) replaces the dialect's answer.
 
 #include <functional>
 #include <memory>
@@ -63,3 +65,4 @@ void UnregisterServerRoutine(const std::string& name);
 // Every registered routine, ordered by name.
 std::vector<TDbServerRoutine> RegisteredServerRoutines();
 std::optional<TDbServerRoutine> FindServerProcedure(const std::string& name);
+bool ServerFunctionRegistered(const std::string& name);

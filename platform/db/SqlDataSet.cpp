@@ -104,11 +104,12 @@ void TCustomSQLDataSet::InternalOpen() {
     IDbDriverCommand& command = PreparedCommand();
     BindParams();
     command.Execute();
-    if (command.ColumnCount() == 0) {
+    const int columns = command.ColumnCount();
+    if (columns == 0) {
         command.Reset();
         DatabaseError("Cursor not returned from Query");
     }
-    for (int i = 0; i < command.ColumnCount(); ++i) {
+    for (int i = 0; i < columns; ++i) {
         const TDbColumnInfo& column = command.Column(i);
         AddField(column.Name, column.DataType, column.Size);
     }

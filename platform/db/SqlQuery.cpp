@@ -24,11 +24,15 @@ void TSQLQuery::QueryChanged() {
     FBoundParams.clear();
     std::string text = FSQL.Text();
     if (!FParamCheck) {
+        FParsedText.clear();
         FParsed = std::make_shared<const TParsedSQL>(TParsedSQL{std::move(text), {}});
         return;
     }
-    FParsed = SQLConnection() != nullptr ? SQLConnection()->ParsedSQL(text)
-                                         : std::make_shared<const TParsedSQL>(ParseSQLParams(text));
+    if (text != FParsedText || FParsedText.empty()) {
+        FParsed = SQLConnection() != nullptr ? SQLConnection()->ParsedSQL(text)
+                                             : std::make_shared<const TParsedSQL>(ParseSQLParams(text));
+        FParsedText = std::move(text);
+    }
     if (ParamsFollowText())
         return;
     TParams params;

@@ -38,6 +38,8 @@ private:
     TStringList FSQL;
     bool FParamCheck = true;
     std::shared_ptr<const TParsedSQL> FParsed = std::make_shared<const TParsedSQL>();
+    // The text FParsed was made from; empty when it was not parsed for parameters.
+    std::string FParsedText;
     // ParamBindings as last worked out, with the params they were worked out for.
     std::vector<int> FBindings;
     std::vector<const TParam*> FBoundParams;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/db/DbErrors.h"
+#include "platform/db/DbServerRoutines.h"
 #include "platform/db/DbText.h"
 
 namespace {
@@ -175,6 +176,8 @@ std::optional<std::string> PropertyCondition(std::string_view property) {
         {"IsPrimaryKey", "0"},
         {"IsForeignKey", "0"},
         {"IsDefaultCnst", "0"},
+        {"CnstIsDisabled", "0"},
+        {"CnstIsNotRepl", "0"},
     };
     for (const auto& [name, condition] : properties) {
         if (SameText(name, property))
@@ -562,7 +565,7 @@ private:
         const bool objectId = IsWord(name, "object_id");
         const bool property = IsWord(name, "OBJECTPROPERTY");
         const bool userName = IsWord(name, "user_name");
-        if (!objectId && !property && !userName)
+        if ((!objectId && !property && !userName) || ServerFunctionRegistered(name.Text))
             return std::nullopt;
         const size_t close = Closing(open, end);
         if (close == end)

@@ -7,10 +7,13 @@
 // statements using the variables (named "@v" parameters the driver binds) become steps; a batch
 // is split at those statements' first words as the server splits it. @@spid, @@trancount,
 // @@identity, @@rowcount, @@error and @@version become the engine's values; master..sysprocesses
-// and master..sysdatabases become the connection's views of ServerCatalogueViews; IsNull( and len( become its
-// functions (getdate and space are functions the driver registers). SET LOCK_TIMEOUT, SET
-// TRANSACTION ISOLATION LEVEL and the savepoint statements and batches become driver steps. A
-// text it cannot translate raises TDBXError naming the statement.
+// and master..sysdatabases become the connection's process list and database view
+// (ServerCatalogueViews), INFORMATION_SCHEMA.X the view information_schema_x, and object_id,
+// OBJECTPROPERTY and user_name subqueries of the catalogue (SqliteCatalogue); IsNull( and len(
+// become the engine's functions (getdate and space are functions the driver registers). A SELECT
+// reading a table WITH (UPDLOCK) names the rows it locks (TSqliteStep::Locks). SET LOCK_TIMEOUT,
+// SET TRANSACTION ISOLATION LEVEL and the savepoint statements and batches become driver steps.
+// A text it cannot translate raises TDBXError naming the statement.
 
 #include <optional>
 #include <string>

@@ -8,8 +8,10 @@
 // "yyyy-mm-dd hh:nn:ss.zzz" texts. The engine's numbers are 64-bit integers or doubles, so money
 // is exact up to 15 significant digits (amounts below 10^11 with four decimals). Busy locks wait
 // up to the lock time-out and then fail with the server's
-// lock time-out text; a lock wait that cannot end gives its deadlock text. A connection serves
-// one thread at a time (the engine takes no lock of its own for it).
+// lock time-out text; a lock wait that cannot end gives its deadlock text. The process id, the
+// process list and the row locks of UPDLOCK reads are the database's sessions (TSqliteSessions,
+// a file beside the database). A connection serves one thread at a time (the engine takes no
+// lock of its own for it).
 
 #include <memory>
 

@@ -359,7 +359,9 @@ std::unique_ptr<TSqliteSessions> OpenSessionsFile(const std::string& file, bool 
     if (rc != SQLITE_OK)
         return nullptr;
     sqlite3_busy_timeout(db, DefaultBusyTimeOut);
+    // The file coordinates running connections only: it need not outlive a power failure.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     try {
         return std::make_unique<TSqliteSessionsFile>(owner.release());
     } catch (const std::exception&) {
@@ -809,19 +811,14 @@ int TSqliteConnection::Step(sqlite3_stmt* statement, const std::string& sql) {
 
 void TSqliteConnection::Exec(const std::string& sql) {
     CheckOpen();
-    sqlite3_stmt* statement = nullptr;
+    sqlite3_stmt* prepared = nullptr;
     const int rc =
-        sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+        sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &prepared, nullptr);
+    const TStatementOwner statement(prepared);
     if (rc != SQLITE_OK)
         RaiseEngineError(FDb.get(), rc, sql, false);
-    try {
-        while (Step(statement, sql) == SQLITE_ROW) {
-        }
-    } catch (...) {
-        sqlite3_finalize(statement);
-        throw;
+    while (Step(prepared, sql) == SQLITE_ROW) {
     }
-    sqlite3_finalize(statement);
 }
 
 bool TSqliteConnection::RunAction(const TSqliteStep& step) {

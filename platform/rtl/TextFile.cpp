@@ -106,6 +106,15 @@ void TTextFile::Writeln(std::string_view text) {
     }
 }
 
+void TTextFile::WritelnCodePage(std::string_view bytes) {
+    CheckOutput();
+    FBuffer.append(bytes);
+    FBuffer.append("\r\n");
+    if (FBuffer.size() >= kBufferSize) {
+        WriteBuffer();
+    }
+}
+
 void TTextFile::Flush() {
     CheckOutput();
     WriteBuffer();

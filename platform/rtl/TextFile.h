@@ -29,6 +29,8 @@ public:
     // Text is UTF-8; it is written in the code page.
     void Write(std::string_view text);
     void Writeln(std::string_view text = {});
+    // A line already in the code page, written as it is, then CR LF.
+    void WritelnCodePage(std::string_view bytes);
     void Flush();
     void Close();
 

@@ -144,7 +144,12 @@ TEST_F(CountryFXTest, SelectionsByListAndTheDefaultCountries) {
         {[](TCountryFX& A) { A.SelectWithCSV(" 1, 3,4 "); }, "4,1"},
         {[](TCountryFX& A) { A.SelectDefaultCountries(); }, "2,1"},
         {[](TCountryFX& A) { A.SelectActive(); }, "1,2,4,5"},
+        {[](TCountryFX& A) { A.SelectPayments(); }, "2"},
     };
+    RunOnDatabase(
+        "INSERT INTO Waregroups (WareGroupNumber, Payment) VALUES (1, 1), (2, 0);"
+        "INSERT INTO Ware (WareNumber, WareGroupNumber, CountryNumber) VALUES (1, 1, 2), (2, 2, 4), "
+        "(3, 1, 0)");
     for (const TCase& c : cases) {
         TCountryFX countries(nullptr);
         c.Select(countries);

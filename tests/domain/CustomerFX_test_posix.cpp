@@ -285,6 +285,65 @@ TEST_F(CustomerFXTest, SelectionsSendTheServersTexts) {
     EXPECT_EQ(TCustomerFX::CustomersByPersonelCount("", false), 8);
 }
 
+TEST_F(CustomerFXTest, TheGeographicsSelectionNeedsTheServersFunction) {
+    TRecordingDriver& sent = RecordDefaultState();
+    TCustomerFX customers(nullptr);
+    customers.SelectWithGeographic();
+    customers.SelectGeographics("4, 5");
+    customers.Properties->SetCustomerNumber(12);
+    const std::string message = MessageOf([&] { customers.Open(); });
+    EXPECT_EQ(sent.CountContaining(
+                  "SELECT DISTINCT Customer.*, dbo.CustomerGeographics(Customer.CustomerNumber) AS "
+                  "CustomerGeographics "
+                  "FROM dbo.Customer WITH (NOLOCK) LEFT OUTER JOIN dbo.CustomerGeographic WITH (NOLOCK) ON "
+                  "Customer.CustomerNumber=CustomerGeographic.CustomerNumber\r\nWHERE GeographicNumber IN "
+                  "(4,5)\r\n"),
+              1);
+    EXPECT_NE(message.find("CustomerGeographics"), std::string::npos) << "the engine has no such function";
+}
+
+TEST_F(CustomerFXTest, FollowUpAndRoomOwnerSelectionsRunOnTheEmbeddedEngine) {
+    CreateTables({"CustomerXTABFollowUP", "Rooms"});
+    RunOnDatabase(
+        "INSERT INTO CustomerXTABFollowUP (CustomerNumber, FollowupNumber) VALUES (11, 5), (12, 6);"
+        "INSERT INTO MailAddresses (CustomerNumber, MailAddressType, MailAddress) VALUES "
+        "(11, 0, 'smith@mail.dk'), (11, 1, 'home@mail.dk');"
+        "INSERT INTO Rooms (RoomNumber, Number, HotelNumber, CustomerNumber, OwnerSettlementType) VALUES "
+        "(1, 101, 1, 12, 1), (2, 102, 1, 13, 0), (3, 103, 1, 11, 2), (4, 104, 2, 14, 1)");
+    struct TCase {
+        const char* What;
+        std::function<void(TCustomerFX&)> Select;
+        std::string Column;
+        std::string Values;
+    };
+    const std::vector<TCase> cases = {
+        {"follow-up 5", [](TCustomerFX& A) { A.SelectForFollowupBox(5, 0); }, "EMail", "smith@mail.dk"},
+        {"customer 12", [](TCustomerFX& A) { A.SelectForFollowupBox(0, 12); }, "FullName", "Anne Berg"},
+        {"rooms 101, 102", [](TCustomerFX& A) { A.SelectOwnerCustomer("101, 102", 1); }, "CustomerNumber",
+         "12"},
+        {"all owners", [](TCustomerFX& A) { A.SelectOwnerCustomer("", -1); }, "RoomNumberKey", "1,3,4"},
+    };
+    for (const TCase& c : cases) {
+        TCustomerFX customers(nullptr);
+        c.Select(customers);
+        customers.Open();
+        EXPECT_EQ(customers.GetAllAsCSV(c.Column), c.Values) << c.What;
+    }
+}
+
+TEST_F(CustomerFXTest, TheReservationAddressGivesThePhoneNumbers) {
+    CreateTables({"Reservations", "ReservationAddressXTab", "ReservationAddress"});
+    RunOnDatabase("INSERT INTO Reservations (ReferenceNumber, GuestNumber) VALUES (7, 1), (7, 2);"
+                  "INSERT INTO ReservationAddressXTab (REFERENCENUMBER, GUESTNUMBER, ADDRESSNUMBER, "
+                  "AddressTypeNumber) VALUES (7, 1, 3, 1), (7, 2, 4, 2);"
+                  "INSERT INTO ReservationAddress (AddressNumber, PHONE, Cell) VALUES (3, '11 22', '33 44'), "
+                  "(4, '55', '66')");
+    TCustomerPhoneNumbers numbers = TCustomerFX::GetReservationAddressPhoneNumber(7, 1);
+    EXPECT_EQ(numbers.Phone + "/" + numbers.Cell, "11 22/33 44");
+    numbers = TCustomerFX::GetReservationAddressPhoneNumber(7, 2);
+    EXPECT_EQ(numbers.Phone + "/" + numbers.Cell, "/") << "no address of type 1";
+}
+
 TEST_F(CustomerFXTest, ADatabaseWithoutTheGiftTokenColumnIsNeverAskedForIt) {
     RunOnDatabase("ALTER TABLE Customer DROP COLUMN GlobalGiftTokenHotelId");
     TRecordingDriver& sent = RecordDefaultState();

@@ -33,21 +33,25 @@ TEST(ItemLineTail, LineNumberTextAmountSignAndAccount) {
         {8, "", "99999999.99", 0, "00008    " + blanks53 + "9999999999+0000000000"},
         {9, "", "1", -5, "00009    " + blanks53 + "0000000100+00000000-5"},
         {10, std::string(50, 'a') + "æøåÆØÅ", "1", 1,
-         "00010    " + std::string(50, 'a') + "æøå" + "0000000100+0000000001"},
-        {99999, "Øl", "1", 1, "99999    Øl" + std::string(51, ' ') + "0000000100+0000000001"},
+         "00010    " + std::string(50, 'a') + "\xE6\xF8\xE5" + "0000000100+0000000001"},
+        {99999, "Øl", "1", 1, "99999    \xD8l" + std::string(51, ' ') + "0000000100+0000000001"},
+        {11, "Te\tkst\r\n", "1", 1, "00011    Te kst  " + std::string(45, ' ') + "0000000100+0000000001"},
         {100000, "", "1", 1, "00000    " + blanks53 + "0000000100+0000000001"},
         {123456, longText, "1", 1, "23456    " + longText.substr(0, 53) + "0000000100+0000000001"},
     };
     for (const TTailCase& c : cases) {
-        EXPECT_EQ(Ledrix::ItemLineTail(c.LineNumber, c.Text, Currency::FromString(c.Amount), c.Account),
-                  c.Expected)
-            << c.Amount << " line " << c.LineNumber;
+        Ledrix::TCodePageLine tail;
+        Ledrix::ItemLineTail(tail, c.LineNumber, c.Text, Currency::FromString(c.Amount), c.Account);
+        EXPECT_EQ(tail.Bytes(), c.Expected) << c.Amount << " line " << c.LineNumber;
     }
 }
 
-TEST(ItemLineTail, AnAmountOfAHundredMillionOrMoreIsRefused) {
+TEST(ItemLineTail, AnAmountOfAHundredMillionOrMoreIsRefusedBeforeAnythingIsAdded) {
     for (const char* amount : {"100000000", "-100000000", "123456789.12"}) {
-        EXPECT_THROW(Ledrix::ItemLineTail(1, "", Currency::FromString(amount), 0), EIntOverflow) << amount;
+        Ledrix::TCodePageLine tail;
+        EXPECT_THROW(Ledrix::ItemLineTail(tail, 1, "", Currency::FromString(amount), 0), EIntOverflow)
+            << amount;
+        EXPECT_EQ(tail.Bytes(), "");
     }
 }
 

@@ -359,6 +359,32 @@ TEST_F(DataSetEngineTest, ANestedDetailShowsTheRowsOfItsMastersCurrentRow) {
     EXPECT_FALSE(nested.Active()) << "closed with its master";
 }
 
+TEST_F(DataSetEngineTest, ADatasetFieldMakesItsOwnNestedDatasetWhenNoneIsAttached) {
+    TExtQuery master(nullptr, FState);
+    TFieldDef lines{"Lines", ftDataSet, 0};
+    lines.ChildDefs = {{"Text", ftString, 20}};
+    TBasicClient& folios = *master.Client();
+    folios.FieldDefs() = {{"FolioNumber", ftInteger, 0}, lines};
+    folios.CreateDataSet();
+    for (int folio : {1, 2}) {
+        folios.Append();
+        folios.FieldByName("FolioNumber").SetAsInteger(folio);
+        folios.Post();
+    }
+    auto& field = dynamic_cast<TDataSetField&>(folios.FieldByName("Lines"));
+    TClientDataSet* nested = field.NestedDataSet();
+    EXPECT_EQ(nested->ClassName(), "TDataSetFieldClient");
+    EXPECT_EQ(field.NestedDataSet(), nested) << "made once";
+    ASSERT_TRUE(nested->Active());
+    nested->Append();
+    nested->FieldByName("Text").SetAsString("Vin");
+    nested->Post();
+    folios.First();
+    EXPECT_TRUE(nested->IsEmpty());
+    folios.Last();
+    EXPECT_EQ(RowsText(*nested), "Vin;");
+}
+
 TEST_F(DataSetEngineTest, ControlsStayDisabledUntilEveryDisableIsEnabled) {
     TBasicClient& client = OpenClient();
     EXPECT_FALSE(client.ControlsDisabled());

@@ -91,7 +91,8 @@ TEST_F(SchemaCatalogueTest, SelectsBuildTheServersCatalogueTexts) {
         {[](TMSSQLRDBFX& q) { q.SelectTriggers(); },
          "SELECT DISTINCT sysobjects.name FROM sysobjects WHERE sysobjects.type in ('TR')\r\n"},
         {[](TMSSQLRDBFX& q) { q.SelectConstraintIsDisabled(); },
-         "/*TMSSQLRDBFX.SelectConstraintIsDisabled*/ SELECT OBJECTPROPERTY(object_id(:Name), 'CnstIsDisabled')\r\n"},
+         "/*TMSSQLRDBFX.SelectConstraintIsDisabled*/ SELECT OBJECTPROPERTY(object_id(:Name), "
+         "'CnstIsDisabled')\r\n"},
         {[](TMSSQLRDBFX& q) { q.SelectDefaultConstraint("Guest"); },
          "/*TMSSQLRDBFX.SelectDefaultConstraint*/ SELECT INFORMATION_SCHEMA.COLUMNS.column_default,\r\n"
          "INFORMATION_SCHEMA.COLUMNS.column_name,INFORMATION_SCHEMA.COLUMNS.Table_name,sysobjects.name as "
@@ -116,6 +117,41 @@ TEST_F(SchemaCatalogueTest, SelectsBuildTheServersCatalogueTexts) {
     TMSSQLRDBFX query(nullptr, FState);
     query.SelectFkey("Guest");
     EXPECT_EQ(query.Params().ParamByName("TableName").AsString(), "Guest");
+}
+
+TEST_F(SchemaCatalogueTest, TheEmbeddedCatalogueAnswersTheObjectSelects) {
+    RunOnDatabase("CREATE TABLE Guest (Id INTEGER, Name TEXT); CREATE VIEW GuestView AS SELECT Id FROM Guest;"
+                  "CREATE TRIGGER GuestTrigger AFTER INSERT ON Guest BEGIN SELECT 1; END;");
+    TDbObjectTypeSet viewsAndTriggers;
+    viewsAndTriggers.Include(otView);
+    viewsAndTriggers.Include(otTrigger);
+    const struct {
+        std::function<void(TMSSQLRDBFX&)> Select;
+        const char* Rows;
+    } cases[] = {
+        {[&](TMSSQLRDBFX& q) { q.SelectObjects(viewsAndTriggers); }, "2|V|GuestView|;4|TR|GuestTrigger|;"},
+        {[](TMSSQLRDBFX& q) { q.SelectTriggers(); }, "GuestTrigger|;"},
+        {[](TMSSQLRDBFX& q) { q.SelectDefaultConstraint("Guest"); }, ""},
+        {[](TMSSQLRDBFX& q) {
+             q.DeleteConstraintSQL();
+             q.CreateSQL();
+             q.Params().ParamByName("Name").SetAsString("PK_Guest");
+             q.Params().ParamByName("ConstraintType").SetAsInteger(ctPKey);
+         },
+         "0|;"},
+    };
+    for (const auto& c : cases) {
+        TMSSQLRDBFX query(nullptr, FState);
+        c.Select(query);
+        query.Open();
+        std::string rows;
+        for (; !query.Eof(); query.Next()) {
+            for (int i = 0; i < query.Fields().Count(); ++i)
+                rows += query.Fields()[i].AsString() + "|";
+            rows += ";";
+        }
+        EXPECT_EQ(rows, c.Rows);
+    }
 }
 
 TEST_F(SchemaCatalogueTest, TheColumnListReadsDescriptionsByServerVersion) {
@@ -231,9 +267,19 @@ TEST_F(SchemaCatalogueTest, TheEmbeddedDatabaseHasNoAgentJobsAndNoServerOptions)
     TMSSQLRDBFX::UpdateCompatibilityMode(FState);
     TMSSQLRDBFX::UpdateSetOptions(FState);
     TMSSQLRDBFX::UpdateSingleMode(FState, true);
-    TMSSQLRDBFX::DisconnectDbAllSessions(FState, FDatabase);
     EXPECT_EQ(FDriver->CountContaining("ALTER DATABASE"), 0);
-    EXPECT_EQ(FDriver->CountContaining("Kill "), 0) << "no other connection to end";
+}
+
+TEST_F(SchemaCatalogueTest, EndingTheOtherSessionsLogsWhatFailsAndRaisesNothing) {
+    const int other = TXState::GetDefaultState()->SPID();
+    FLogger.Lines.clear();
+    TMSSQLRDBFX::DisconnectDbAllSessions(FState, FDatabase);
+    EXPECT_EQ(FDriver->CountContaining("Kill " + std::to_string(other)), 1);
+    EXPECT_EQ(FDriver->CountContaining("Kill " + std::to_string(FState->SPID())), 0) << "not its own";
+    ASSERT_EQ(FLogger.Lines.size(), 2u);
+    EXPECT_EQ(FLogger.Lines[0], "TDbProcess.DisconnectDbAllSessions Killing spid=" + std::to_string(other));
+    EXPECT_EQ(FLogger.Lines[1].rfind("TMSSQLRDBFX.DisconnectDbAllSessions Exception: ", 0), 0u)
+        << "the embedded engine cannot end another connection";
 }
 
 TEST_F(SchemaCatalogueTest, AJobIsFoundByItsIdInTheServersLetterCase) {
@@ -247,27 +293,24 @@ TEST_F(SchemaCatalogueTest, AJobIsFoundByItsIdInTheServersLetterCase) {
     EXPECT_TRUE(TMSSQLRDBFX::IsSQLJobRunning("CD-2", state));
     EXPECT_FALSE(TMSSQLRDBFX::IsSQLJobRunning("AB-1", state)) << "4 is idle";
     EXPECT_EQ(FLogger.Lines[2], "TExtStoredProc.IsSQLJobExisting: Compare with SQL jobid: {CD-2}");
-    EXPECT_EQ(FLogger.Lines[3], "TExtStoredProc.IsSQLJobExisting: Match Found SQL jobid: {CD-2} matches {CD-2}");
+    EXPECT_EQ(FLogger.Lines[3],
+              "TExtStoredProc.IsSQLJobExisting: Match Found SQL jobid: {CD-2} matches {CD-2}");
 }
 
 TEST_F(SchemaCatalogueTest, CachedQueriesFollowTheStateOfEachCall) {
-    RegisterServerFunction("object_id", {{"Name", ftString}}, [](const std::vector<Variant>& args) { return args[0]; });
-    RegisterServerFunction("OBJECTPROPERTY", {{"Id", ftString}, {"Property", ftString}}, [](const std::vector<Variant>& args) {
-        return args[0].AsString() == "FK_Off" ? Variant(1) : Variant::MakeNull();
-    });
-    // Connections open after the functions are registered.
     TXState* first = TXState::Get("First", nullptr, false, true);
     TXState* second = TXState::Get("Second", nullptr, false, true);
+    TRecordingDriver& firstDriver = TRecordingDriver::Install(*first->SQLConnection());
     TRecordingDriver& secondDriver = TRecordingDriver::Install(*second->SQLConnection());
-    EXPECT_TRUE(TMSSQLRDBFX::GetConstraintIsDisabled("FK_Off", first));
-    EXPECT_FALSE(TMSSQLRDBFX::GetConstraintIsDisabled("FK_On", second));
+    // The embedded catalogue lists no constraints: as on a server without the constraint.
+    EXPECT_FALSE(TMSSQLRDBFX::GetConstraintIsDisabled("FK_Guest", first));
+    EXPECT_FALSE(TMSSQLRDBFX::GetConstraintIsDisabled("FK_Guest", second));
+    EXPECT_EQ(firstDriver.CountContaining("CnstIsDisabled"), 1);
     EXPECT_EQ(secondDriver.CountContaining("CnstIsDisabled"), 1) << "the second call runs on its own state";
     EXPECT_TRUE(TMSSQLRDBFX::GetConstraintIsForReplication("Missing", second)) << "a missing constraint";
-    EXPECT_FALSE(TMSSQLRDBFX::GetConstraintIsForReplication("FK_Off", second));
     TXState::Drop(first, false, false);
-    EXPECT_TRUE(TMSSQLRDBFX::GetConstraintIsDisabled("FK_Off", second));
-    UnregisterServerRoutine("object_id");
-    UnregisterServerRoutine("OBJECTPROPERTY");
+    EXPECT_FALSE(TMSSQLRDBFX::GetConstraintIsDisabled("FK_Guest", second));
+    EXPECT_EQ(firstDriver.CountContaining("CnstIsDisabled"), 1);
 }
 
 // The same database reached over ODBC, as a server is: the server's own texts go out.

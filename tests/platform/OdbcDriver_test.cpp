@@ -140,11 +140,14 @@ TEST_F(OdbcSqliteTest, ExecuteDirectGivesRowsTouchedAndTransactionsRollBack) {
 }
 
 TEST_F(OdbcSqliteTest, AFailingStatementIsNamedInTheError) {
-    try {
-        Connection.ExecuteDirect("SELECT * FROM Missing");
-        FAIL();
-    } catch (const TDBXError& e) {
-        EXPECT_NE(e.Message().find("SELECT * FROM Missing"), std::string::npos) << e.Message();
+    // The batch variables live in the embedded driver only.
+    for (const char* sql : {"SELECT * FROM Missing", "DECLARE @Id INT SET @Id = 1 SELECT @Id"}) {
+        try {
+            Connection.ExecuteDirect(sql);
+            ADD_FAILURE() << sql;
+        } catch (const TDBXError& e) {
+            EXPECT_NE(e.Message().find(sql), std::string::npos) << e.Message();
+        }
     }
 }
 

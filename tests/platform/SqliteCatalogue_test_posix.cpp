@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+// SQLite's ODBC driver (Debian's libsqliteodbc) of the build's architecture.
+const char* const SqliteOdbcLibrary = CORVANE_SQLITE_ODBC_LIBRARY;
 
 struct TCatalogueCase {
     const char* Name;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "SqliteFile.h"
 #include "TempDir.h"
@@ -122,6 +123,29 @@ TEST_P(SqliteSessionsTest, ALockOutsideATransactionEndsWithItsStatement) {
     EXPECT_EQ(Lock(*second, 1), DbServerErrors::LockTimeOut);
     first->ExecuteDirect("COMMIT TRANSACTION");
     EXPECT_EQ(Lock(*second, 1), "locked") << "released by a COMMIT statement too";
+}
+
+TEST_P(SqliteSessionsTest, TwoConnectionsWaitingForEachOthersLocksAreADeadlock) {
+    auto first = Connect(2000);
+    auto second = Connect(2000);
+    auto firstTransaction = first->BeginTransaction(TDBXIsolation::DirtyRead);
+    auto secondTransaction = second->BeginTransaction(TDBXIsolation::DirtyRead);
+    EXPECT_EQ(Lock(*first, 1), "locked");
+    EXPECT_EQ(Lock(*second, 2), "locked");
+    std::string secondGot;
+    std::thread waiting([&] { secondGot = Lock(*second, 1); });
+    // The second connection is listed as blocked by the first before the first asks for row 2.
+    const std::string blocked = std::to_string(SpidOf(*second)) + ":" + std::to_string(SpidOf(*first));
+    for (int i = 0; i < 200 && Processes(*first).find(blocked) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Lock(*first, 2), DbServerErrors::Deadlock);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
+        << "no time-out waited";
+    first->RollbackFreeAndNil(firstTransaction);
+    waiting.join();
+    EXPECT_EQ(secondGot, "locked") << "the victim's locks went with its rollback";
+    second->RollbackFreeAndNil(secondTransaction);
 }
 
 TEST_P(SqliteSessionsTest, TheProcessListHoldsEveryConnectionOfTheDatabase) {
