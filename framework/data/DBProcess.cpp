@@ -1,12 +1,11 @@
 #include "framework/data/DBProcess.h"
 
-#include <chrono>
-#include <thread>
+#include "platform/rtl/DateTime.h"
 
 namespace {
 
 constexpr int kTraceTries = 10;
-constexpr std::chrono::milliseconds kTracePause{200};
+constexpr int kTracePauseMilliseconds = 200;
 
 // The connections of a database, joined with its name; the caller adds its own conditions.
 std::string ConnectionsOfDatabase() {
@@ -88,7 +87,7 @@ int TDbProcess::TraceProcessInfo(int ASPId) {
         Open();
         if (Eof() && tries > 0) {
             Close();
-            std::this_thread::sleep_for(kTracePause);
+            SleepFor(kTracePauseMilliseconds);
         }
     } while (Eof() && tries > 0);
     return tries;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include "platform/rtl/Exception.h"
 
@@ -68,6 +69,16 @@ std::mutex ClockLock;
 std::function<TDateTime()>& Clock() {
     static std::function<TDateTime()> clock = SystemNow;
     return clock;
+}
+
+void SystemSleep(int AMilliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
+}
+
+std::mutex SleeperLock;
+std::function<void(int)>& Sleeper() {
+    static std::function<void(int)> sleeper = SystemSleep;
+    return sleeper;
 }
 
 std::string Pad(int64_t value, size_t width) {
@@ -477,6 +488,25 @@ void ResetClock() {
 TDateTime Now() {
     std::lock_guard<std::mutex> guard(ClockLock);
     return Clock()();
+}
+
+void SetSleeper(std::function<void(int AMilliseconds)> sleeper) {
+    std::lock_guard<std::mutex> guard(SleeperLock);
+    Sleeper() = std::move(sleeper);
+}
+
+void ResetSleeper() {
+    SetSleeper(SystemSleep);
+}
+
+void SleepFor(int AMilliseconds) {
+    std::function<void(int)> sleeper;
+    {
+        std::lock_guard<std::mutex> guard(SleeperLock);
+        sleeper = Sleeper();
+    }
+    // Not under the lock: another thread may sleep at the same time.
+    sleeper(AMilliseconds);
 }
 
 TDateTime Date() {

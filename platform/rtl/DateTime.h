@@ -38,6 +38,11 @@ TDateTime Now();
 TDateTime Date();
 TDateTime Time();
 
+// The pause behind SleepFor: a real sleep of the calling thread unless a test replaces it.
+void SetSleeper(std::function<void(int AMilliseconds)> sleeper);
+void ResetSleeper();
+void SleepFor(int AMilliseconds);
+
 // Formats with the run-time's letters: y yy yyyy, m mm mmm mmmm, d dd ddd dddd ddddd dddddd,
 // h hh, n nn, s ss, z zzz, t tt, am/pm a/p ampm, c, "/" and ":" as the settings' separators,
 // "..." and '...' literals. An "m" right after an hour means minutes.

@@ -13,10 +13,8 @@ namespace {
 class TDefaultDatabase : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::random_device random;
-        do {
-            Dir = std::filesystem::temp_directory_path() / ("ledrix-default-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(Dir));
+        Temp = std::make_unique<TTempDir>("ledrix-default-");
+        Dir = Temp->Path();
         const std::string file = HostFileName((Dir / "Default.db").string());
         std::ofstream settings(Dir / "UserId.Sys", std::ios::binary);
         settings << "[Database]\r\nDriver=odbc\r\nOdbcDriver=SQLite3\r\nServerName=(local)\r\nDatabaseName="
@@ -30,8 +28,9 @@ public:
         connection.Close();
         ASSERT_EQ(_putenv_s("CORVANE_HOME", Dir.string().c_str()), 0);
     }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
+    void TearDown() override { Temp.reset(); }
 
+    std::unique_ptr<TTempDir> Temp;
     std::filesystem::path Dir;
 };
 

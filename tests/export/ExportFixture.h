@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,10 +34,8 @@ class TExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FOldDir = std::filesystem::current_path();
-        std::random_device random;
-        do {
-            FDir = std::filesystem::temp_directory_path() / ("ledrix-test-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(FDir));
+        FTemp = std::make_unique<TTempDir>("ledrix-test-");
+        FDir = FTemp->Path();
         std::filesystem::current_path(FDir);
         SetTime(2026, 12, 15, 14, 3, 7, 45);
     }
@@ -45,7 +45,7 @@ protected:
         Ledrix::TOpenFiles::Instance().CloseAll();
         ResetClock();
         std::filesystem::current_path(FOldDir);
-        std::filesystem::remove_all(FDir);
+        FTemp.reset();
     }
 
     void SetTime(int Year, int Month, int Day, int Hour, int Minute, int Second, int Msec) {
@@ -74,6 +74,7 @@ protected:
 
 private:
     std::filesystem::path FOldDir;
+    std::unique_ptr<TTempDir> FTemp;
     std::filesystem::path FDir;
 };
 

@@ -5,7 +5,8 @@
 // never lost, and after a file step failed CloseInvoiceFile is False.
 
 #include "ExportFixture.h"
-#include "SqliteFile.h"
+#include "support/Reconnects.h"
+#include "support/SqliteFile.h"
 
 #include "export/unit/Ledrix.h"
 #include "framework/data/DbAdaptDBX.h"
@@ -250,12 +251,7 @@ struct TServerFault {
 };
 
 TEST_F(ExportSweep, EachInvoicesItemQueryFailedByEachKindOfServerFailure) {
-    const auto allowReconnect =
-        GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
-            if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
-                state->SetReconnectAllowed(true);
-            }
-        });
+    const auto allowReconnect = AnswerReconnects();
     TDbFaultInjector& faults = TDbFaultInjector::Install(*FState->GetSQLConnection());
     const auto failQuery = [](const char* Message, int Code) {
         return [Message, Code](TDbFaultInjector& F) { F.FailNextStatement(Message, Code, "Transactions"); };

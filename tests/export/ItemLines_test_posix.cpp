@@ -2,7 +2,8 @@
 // or on the library's default state.
 
 #include "ExportFixture.h"
-#include "SqliteFile.h"
+#include "support/Reconnects.h"
+#include "support/SqliteFile.h"
 
 #include "export/unit/ItemLines.h"
 #include "export/unit/Ledrix.h"
@@ -32,9 +33,8 @@ namespace Off = HostOffset;
 class TDefaultDatabase : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ledrix-default-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
+        Temp = std::make_unique<TTempDir>("ledrix-default-");
+        Dir = Temp->Path();
         std::ofstream settings(Dir / "UserId.Sys", std::ios::binary);
         settings << "[Database]\r\nDriver=sqlite\r\nServerName=(local)\r\nDatabaseName=" << File() << "\r\n";
         settings.close();
@@ -45,10 +45,11 @@ public:
         connection.ExecuteDirect(kTransactionsTable);
         setenv("CORVANE_HOME", Dir.c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
+    void TearDown() override { Temp.reset(); }
 
     std::string File() const { return (Dir / "Default.db").string(); }
 
+    std::unique_ptr<TTempDir> Temp;
     std::filesystem::path Dir;
 };
 
@@ -222,11 +223,7 @@ TEST_F(ItemLines, WithoutAStateTheQueryRunsOnTheDefaultState) {
 }
 
 TEST_F(ItemLines, AnOpenThatRecoveryCannotSaveIsLoggedAndFails) {
-    const auto allow = GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
-        if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
-            state->SetReconnectAllowed(true);
-        }
-    });
+    const auto allow = AnswerReconnects();
     AddRows({{"Morgenmad", 145}});
     TDbFaultInjector::Install(*FState->GetSQLConnection()).KillConnection();
     std::filesystem::rename(HostDatabase(), NativePath(Dir()) + "/Moved.db");

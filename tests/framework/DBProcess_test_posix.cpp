@@ -9,6 +9,7 @@
 #include "framework/data/DBProcess.h"
 #include "framework/data/DataComponents.h"
 #include "platform/os/SystemInfo.h"
+#include "support/ScopeGuard.h"
 
 namespace {
 
@@ -52,10 +53,11 @@ TEST_F(DbProcessTest, TracingAnUnblockedProcessTriesTenTimes) {
     TXState* state = TXState::Get("Traced", nullptr, false, true);
     TDbProcess process(nullptr);
     process.SetState(state);
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> pauses;
+    const TScopeGuard realSleep([] { ResetSleeper(); });
+    SetSleeper([&pauses](int AMilliseconds) { pauses.push_back(AMilliseconds); });
     EXPECT_EQ(process.TraceProcessInfo(state->SPID()), 0);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(9 * 200));
+    EXPECT_EQ(pauses, std::vector<int>(9, 200)) << "a pause between the tries";
     EXPECT_TRUE(process.Active()) << "stays open, empty, after the last try";
     EXPECT_TRUE(process.Eof());
 }

@@ -1,11 +1,11 @@
-#include "SqliteFile.h"
+#include "support/SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include "framework/data/DataClasses.h"
-#include "platform/TempDir.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/rtl/Exception.h"
+#include "support/TempDir.h"
 
 TEST(TTableDefLookup, TakesTheResultColumnsTypeAndSize) {
     TTempDir folder;

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "DataSetText.h"
 #include "DbStateFixture.h"
 #include "framework/data/DataComponents.h"
+#include "support/DataSetText.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "framework/util/SystemTL.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"
+#include "support/ScopeGuard.h"
 
 namespace {
 
@@ -132,9 +133,11 @@ TEST_F(StoredProcTest, TheLockDiagnosisRunsTheProcedureAgainWhileTracing) {
     ASSERT_NE(proc.Trace(), nullptr);
     EXPECT_EQ(Runs, 0);
 
-    const auto start = std::chrono::steady_clock::now();
+    int paused = 0;
+    const TScopeGuard realSleep([] { ResetSleeper(); });
+    SetSleeper([&paused](int AMilliseconds) { paused += AMilliseconds; });
     EXPECT_EQ(proc.TraceProcessInfo(&proc, true), 1222);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800));
+    EXPECT_EQ(paused, 9 * 200) << "the trace tried ten times";
     EXPECT_EQ(Runs, 1) << "the worker ran the procedure once";
     EXPECT_TRUE(proc.Trace()->Active()) << "the trace keeps what it found";
     EXPECT_EQ(proc.Trace()->State(), TXState::GetDefaultState());

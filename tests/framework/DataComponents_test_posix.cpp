@@ -1,8 +1,9 @@
 // The table query on a real SQLite database: naming, opening the caller's text, and the
 // recovery of failed opens through the fault-injecting driver wrapper.
 
-#include "SqliteFile.h"
 #include "framework/data/DataComponents.h"
+#include "support/Reconnects.h"
+#include "support/SqliteFile.h"
 
 #include "framework/data/DbAdaptDBX.h"
 #include "framework/util/CorvaneBroadcaster.h"
@@ -11,6 +12,8 @@
 #include "platform/db/DbFaultInjector.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,9 +48,8 @@ protected:
 class TDataComponentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "extquery-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
+        FTemp = std::make_unique<TTempDir>("extquery-test-");
+        FDir = FTemp->Path();
         FState = std::make_unique<TTestState>(nullptr);
         TStringList params;
         params.Add("DriverName=sqlite");
@@ -60,17 +62,13 @@ protected:
         FState->Execute("INSERT INTO Items VALUES (1, 'Kaffe'), (2, 'Kage')");
         FFaults = &TDbFaultInjector::Install(*FState->GetSQLConnection());
         // Stands in for the observers that allow a reconnect outside a night audit.
-        FAllowReconnect = GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
-            if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
-                state->SetReconnectAllowed(true);
-            }
-        });
+        FAllowReconnect = AnswerReconnects();
     }
 
     void TearDown() override {
         FAllowReconnect.reset();
         FState.reset();
-        std::filesystem::remove_all(FDir);
+        FTemp.reset();
     }
 
     std::string DatabaseFile() const { return (FDir / "test.db").string(); }
@@ -82,6 +80,7 @@ protected:
         return query;
     }
 
+    std::unique_ptr<TTempDir> FTemp;
     std::filesystem::path FDir;
     std::unique_ptr<TTestState> FState;
     TDbFaultInjector* FFaults = nullptr;

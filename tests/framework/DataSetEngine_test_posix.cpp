@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "DataSetText.h"
 #include "DbStateFixture.h"
 #include "framework/data/DataComponents.h"
+#include "support/DataSetText.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "framework/util/UnitController.h"
 #include "platform/db/DbErrors.h"
 #include "platform/os/Registry.h"
+#include "support/ScopeGuard.h"
+#include "support/TempDir.h"
 #include "support/TestUnits.h"
 
 namespace {
@@ -269,11 +271,10 @@ TEST_F(ConnectionStateTest, ServiceParamsComeFromTheSettingsFile) {
 }
 
 TEST(NativeClientProbe, LowestRegisteredReleaseWins) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "corvane-registry-probe").string();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string oldFolder = RegistryFolder();
-    SetRegistryFolder(folder);
+    const TTempDir folder("corvane-registry-probe-");
+    const TScopeGuard restoreFolder([oldFolder = RegistryFolder()] { SetRegistryFolder(oldFolder); });
+    SetRegistryFolder(folder.Name());
+    const TScopeGuard stopUnits([] { TestUnits().Shutdown(); });
     TestUnits().Startup();
     EXPECT_EQ(VendorLib(), "");
     {
@@ -286,8 +287,6 @@ TEST(NativeClientProbe, LowestRegisteredReleaseWins) {
     EXPECT_EQ(VendorLib(), "sqlncli10.dll");
     TestUnits().Shutdown();
     EXPECT_EQ(VendorLib(), "");
-    SetRegistryFolder(oldFolder);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // observer does while no night audit runs). For POSIX builds, where the embedded driver exists.
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -23,6 +25,8 @@
 #include "platform/db/DbFaultInjector.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "support/Messages.h"
+#include "support/Reconnects.h"
 #include "support/TestUnits.h"
 
 // A fault injector that also keeps every text sent to the database.
@@ -62,9 +66,8 @@ public:
 class DbStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-state-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FFolder = pattern;
+        FTemp = std::make_unique<TTempDir>("corvane-state-");
+        FFolder = FTemp->Path();
         FDatabase = (FFolder / "hotel.db").string();
         RunOnDatabase("CREATE TABLE Items (Id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)");
         FSettings = (FFolder / "UserId.Sys").string();
@@ -73,18 +76,14 @@ protected:
         TestUnits().Startup();
         ASSERT_NE(GetStatePool(), nullptr);
         GetStatePool()->Init(TPoolType::ptNormal, FSettings, "");
-        FAllowReconnect =
-            GetCorvaneBroadcaster()->CreateAttached([this](TzoObserver*, int Msg, TObject* Data) {
-                if (Msg == CorvaneMsgStateReconnected)
-                    static_cast<TDbState*>(Data)->SetReconnectAllowed(FReconnectAnswer);
-            });
+        FAllowReconnect = AnswerReconnects([this] { return FReconnectAnswer; });
     }
 
     void TearDown() override {
         FAllowReconnect.reset();
         TestUnits().Shutdown();
         ResetClock();
-        std::filesystem::remove_all(FFolder);
+        FTemp.reset();
     }
 
     void WriteSettings(const std::string& AText) const {
@@ -114,20 +113,12 @@ protected:
         return count;
     }
 
-    static std::string MessageOf(const std::function<void()>& AAction) {
-        try {
-            AAction();
-        } catch (const Exception& e) {
-            return e.ClassName() + ": " + e.Message();
-        }
-        return "no exception";
-    }
-
     static void SetTime(int AHour, int AMinute, int ASecond) {
         const TDateTime at = EncodeDate(2026, 3, 2) + EncodeTime(AHour, AMinute, ASecond, 0);
         SetClock([at] { return at; });
     }
 
+    std::unique_ptr<TTempDir> FTemp;
     std::filesystem::path FFolder;
     std::string FDatabase;
     std::string FSettings;

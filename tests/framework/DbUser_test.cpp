@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "framework/data/DbUser.h"
 #include "framework/util/SystemTL.h"
+#include "support/Messages.h"
 
 namespace {
 
@@ -32,10 +35,8 @@ void UnsetEnv(const char* AName) {
 class DbUserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device random;
-        do {
-            FRoot = std::filesystem::temp_directory_path() / ("corvane-dbuser-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(FRoot));
+        FTemp = std::make_unique<TTempDir>("corvane-dbuser-");
+        FRoot = FTemp->Path();
         for (const char* folder : {"app/bin", "lib", "home"})
             std::filesystem::create_directories(FRoot / folder);
         FFolders = {Folder("app/bin"), Folder("lib"), (FRoot / "home").string()};
@@ -47,7 +48,7 @@ protected:
     void TearDown() override {
         Restore("CORVANE_HOME", FOldHome);
         Restore("CORVANE_DB_PASSWORD", FOldPassword);
-        std::filesystem::remove_all(FRoot);
+        FTemp.reset();
     }
 
     std::string Folder(const std::string& ARelative) const { return (FRoot / ARelative).string() + "/"; }
@@ -69,15 +70,7 @@ protected:
             SetEnv(AName, AValue);
     }
 
-    static std::string MessageOf(const std::function<void()>& AAction) {
-        try {
-            AAction();
-        } catch (const Exception& e) {
-            return e.ClassName() + ": " + e.Message();
-        }
-        return "no exception";
-    }
-
+    std::unique_ptr<TTempDir> FTemp;
     std::filesystem::path FRoot;
     TDbUserFolders FFolders;
     std::string FOldHome;

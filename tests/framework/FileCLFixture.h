@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/TempDir.h"
 #include "platform/os/FileSystem.h"
+#include "support/TempDir.h"
 
 class TFileCLTest : public ::testing::Test {
 protected:

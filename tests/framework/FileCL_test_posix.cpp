@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopeGuard.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -80,12 +82,12 @@ TEST_F(TFileCLProgramTest, WinExecAndWaitGivesTheExitCode) {
 
 TEST_F(TFileCLProgramTest, DosCommandRunsThroughComspec) {
     const std::string shell = Script("comspec.sh", "shift\nexec /bin/sh -c \"$*\"");
-    const std::string old = EnvironmentValue("COMSPEC").value_or("");
+    const TScopeGuard restore(
+        [old = EnvironmentValue("COMSPEC").value_or("")] { SetEnvironmentValue("COMSPEC", old); });
     ASSERT_TRUE(SetEnvironmentValue("COMSPEC", shell));
     uint32_t code = 0;
     EXPECT_TRUE(TFileCL::ExecuteDosCommandAndWait("exit 4", true, code, 0));
     EXPECT_EQ(code, 4u);
-    SetEnvironmentValue("COMSPEC", old);
 }
 
 TEST_F(TFileCLTest, FileSizeCountsPast4GiB) {

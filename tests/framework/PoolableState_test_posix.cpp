@@ -1,4 +1,4 @@
-#include "SqliteFile.h"
+#include "support/SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include "DbStateFixture.h"

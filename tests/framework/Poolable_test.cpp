@@ -10,6 +10,7 @@
 #include "framework/data/Poolable.h"
 #include "framework/util/SystemTL.h"
 #include "framework/util/UnitController.h"
+#include "support/Messages.h"
 #include "support/TestUnits.h"
 
 namespace {
@@ -34,15 +35,6 @@ TPoolableItem* Acquire(TPoolableCollection& AList, std::unique_ptr<TPoolMeta> AM
     if (TPoolableItem* found = AList.Get("TPoolableItem", AMeta))
         return found;
     return new TPoolableItem(&AList, std::move(AMeta));
-}
-
-std::string MessageOf(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const Exception& e) {
-        return e.ClassName() + ": " + e.Message();
-    }
-    return "no exception";
 }
 
 TEST(PoolMetaFactory, RangeAndSingletonRules) {

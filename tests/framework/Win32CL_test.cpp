@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/TempDir.h"
 #include "platform/os/Environment.h"
 #include "platform/os/OSError.h"
 #include "platform/os/Registry.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "DataSetText.h"
 #include "platform/db/ClientDataSet.h"
+#include "support/DataSetText.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #if !defined(_WIN32)
-#include "SqliteFile.h"
+#include "support/SqliteFile.h"
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <random>
@@ -17,8 +19,8 @@ namespace fs = std::filesystem;
 class DbFaultInjectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FFolder = fs::temp_directory_path() / ("faults_" + std::to_string(std::random_device{}()));
-        fs::create_directories(FFolder);
+        FTemp = std::make_unique<TTempDir>("faults_");
+        FFolder = FTemp->Path();
         CreateDatabaseFile(FFolder / "f.db");
         Connection.SetDriverName("sqlite");
         Connection.Params().SetValues("Database", (FFolder / "f.db").string());
@@ -28,7 +30,7 @@ protected:
     }
     void TearDown() override {
         Connection.Close();
-        fs::remove_all(FFolder);
+        FTemp.reset();
     }
 
     int Count() {
@@ -49,6 +51,7 @@ protected:
         }
     }
 
+    std::unique_ptr<TTempDir> FTemp;
     fs::path FFolder;
     TSQLConnection Connection;
     TDbFaultInjector* Faults = nullptr;

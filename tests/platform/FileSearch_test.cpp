@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "TempDir.h"
 #include "platform/os/FileSystem.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "platform/os/Messages.h"
 #include "platform/os/Process.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,17 +13,17 @@ namespace {
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FPath = std::filesystem::temp_directory_path() /
-                ("corvane-ini-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
+        FTemp = std::make_unique<TTempDir>("corvane-ini-");
+        FPath = FTemp->Path() / "test.ini";
     }
-    void TearDown() override { std::filesystem::remove(FPath); }
+    void TearDown() override { FTemp.reset(); }
 
     TIniFile Write(const std::string& bytes) {
         std::ofstream(FPath, std::ios::binary) << bytes;
         return TIniFile(FPath.string());
     }
 
+    std::unique_ptr<TTempDir> FTemp;
     std::filesystem::path FPath;
 };
 

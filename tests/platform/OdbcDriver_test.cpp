@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -64,8 +66,8 @@ protected:
     void SetUp() override {
         if (!fs::exists(SqliteOdbcLibrary))
             GTEST_SKIP() << "SQLite's ODBC driver is not installed";
-        FFolder = fs::temp_directory_path() / ("odbc_" + std::to_string(std::random_device{}()));
-        fs::create_directories(FFolder);
+        FTemp = std::make_unique<TTempDir>("odbc_");
+        FFolder = FTemp->Path();
         Connection.SetDriverName("odbc");
         Connection.Params().SetValues("OdbcDriver", SqliteOdbcLibrary);
         Connection.Params().SetValues("Database", HostFileName((FFolder / "o.db").string()));
@@ -75,8 +77,7 @@ protected:
     }
     void TearDown() override {
         Connection.Close();
-        if (!FFolder.empty())
-            fs::remove_all(FFolder);
+        FTemp.reset();
     }
 
     int Count() {
@@ -87,6 +88,7 @@ protected:
         return q.Fields()[0].AsInteger();
     }
 
+    std::unique_ptr<TTempDir> FTemp;
     fs::path FFolder;
     TSQLConnection Connection;
 };

@@ -1,7 +1,7 @@
 // A client dataset fed by a provider over a real SQLite database: its changes go back as
 // parameterised statements that follow the fields' provider flags and the update mode.
 
-#include "SqliteFile.h"
+#include "support/SqliteFile.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "DataSetText.h"
-#include "TempDir.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Provider.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
+#include "support/DataSetText.h"
+#include "support/TempDir.h"
 
 namespace {
 

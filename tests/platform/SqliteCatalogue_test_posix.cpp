@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "SqliteFile.h"
-#include "TempDir.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/DbServerRoutines.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
 
 namespace {
 

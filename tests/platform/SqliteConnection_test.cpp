@@ -1,6 +1,8 @@
 #if !defined(_WIN32)
-#include "SqliteFile.h"
+#include "support/SqliteFile.h"
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <memory>
@@ -23,8 +25,8 @@ namespace fs = std::filesystem;
 class SqliteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FFolder = fs::temp_directory_path() / ("dbtest_" + std::to_string(std::random_device{}()));
-        fs::create_directories(FFolder);
+        FTemp = std::make_unique<TTempDir>("dbtest_");
+        FFolder = FTemp->Path();
         FPath = (FFolder / "hotel.db").string();
         CreateDatabaseFile(FPath);
         Connection = NewConnection();
@@ -36,7 +38,7 @@ protected:
     }
     void TearDown() override {
         Connection.reset();
-        fs::remove_all(FFolder);
+        FTemp.reset();
     }
 
     std::unique_ptr<TSQLConnection> NewConnection() {
@@ -67,6 +69,7 @@ protected:
         return q->Fields()[0].AsInteger();
     }
 
+    std::unique_ptr<TTempDir> FTemp;
     fs::path FFolder;
     std::string FPath;
     std::unique_ptr<TSQLConnection> Connection;

@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
-#include "SqliteFile.h"
-#include "TempDir.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/os/SystemInfo.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopeGuard.h"
+
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
 
@@ -154,7 +156,7 @@ TEST(Text, TrimAndCase) {
 }
 
 TEST(Text, LocaleCollation) {
-    const TFormatSettings saved = FormatSettings();
+    const TScopeGuard restore([saved = FormatSettings()] { FormatSettings() = saved; });
     FormatSettings() = LoadFormatSettingsProfile("da-DK");
     EXPECT_LT(AnsiCompareText("z", "æ"), 0);
     EXPECT_LT(AnsiCompareText("æ", "ø"), 0);
@@ -164,7 +166,6 @@ TEST(Text, LocaleCollation) {
     EXPECT_NE(AnsiCompareStr("abc", "ABC"), 0);
     FormatSettings() = LoadFormatSettingsProfile("en-GB");
     EXPECT_LT(AnsiCompareText("å", "b"), 0);
-    FormatSettings() = saved;
 }
 
 TEST(Text, CharacterIndexing) {
@@ -201,7 +202,7 @@ TEST(FormatSettingsProfiles, NamedProfiles) {
 namespace {
 
 TEST(Text, StringListsCompareCaseInsensitivelyByTheLocale) {
-    const TFormatSettings saved = FormatSettings();
+    const TScopeGuard restore([saved = FormatSettings()] { FormatSettings() = saved; });
     FormatSettings() = LoadFormatSettingsProfile("da-DK");
     TStringList list;
     for (const char* word : {"øl", "Æble", "zebra", "ål", "abe"})
@@ -210,7 +211,6 @@ TEST(Text, StringListsCompareCaseInsensitivelyByTheLocale) {
     EXPECT_EQ(list.Text(), "abe\r\nzebra\r\nÆble\r\nøl\r\nål\r\n");
     EXPECT_EQ(list.IndexOf("ÆBLE"), 2);
     EXPECT_EQ(list.IndexOf("ØL"), 3);
-    FormatSettings() = saved;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/rtl/TextFile.h"
 
-#include "TempFolder.h"
 #include "platform/rtl/Exception.h"
+#include "support/TempFolder.h"
 
 #include <functional>
 

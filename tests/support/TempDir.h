@@ -1,5 +1,7 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, made by this object and removed with
+// everything in it. The name is taken only when no folder of that name exists, so the removal
+// never reaches a folder the test did not make.
 
 #include <filesystem>
 #include <random>
@@ -7,10 +9,11 @@
 
 class TTempDir {
 public:
-    TTempDir() {
+    explicit TTempDir(const std::string& APrefix = "corvane-test-") {
         std::random_device random;
-        FPath = std::filesystem::temp_directory_path() / ("corvane-test-" + std::to_string(random()));
-        std::filesystem::create_directories(FPath);
+        do {
+            FPath = std::filesystem::temp_directory_path() / (APrefix + std::to_string(random()));
+        } while (!std::filesystem::create_directory(FPath));
     }
     ~TTempDir() {
         std::error_code ignored;

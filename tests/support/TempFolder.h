@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 class TTempFolderTest : public ::testing::Test {
 protected:
