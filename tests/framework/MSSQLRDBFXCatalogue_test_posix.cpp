@@ -130,6 +130,7 @@ TEST_F(SchemaCatalogueTest, TheEmbeddedCatalogueAnswersTheObjectSelects) {
         const char* Rows;
     } cases[] = {
         {[&](TMSSQLRDBFX& q) { q.SelectObjects(viewsAndTriggers); }, "2|V|GuestView|;4|TR|GuestTrigger|;"},
+        {[](TMSSQLRDBFX& q) { q.SelectTableList(); }, "Guest|dbo|;Items|dbo|;"},
         {[](TMSSQLRDBFX& q) { q.SelectTriggers(); }, "GuestTrigger|;"},
         {[](TMSSQLRDBFX& q) { q.SelectDefaultConstraint("Guest"); }, ""},
         {[](TMSSQLRDBFX& q) {
