@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SettingsDbFixture.h"
+#include "domain/entities/CustomerFX.h"
 #include "domain/session/LoggedInUser.h"
 #include "domain/settings/HotelSetupFX.h"
 #include "domain/settings/HotelSetupKL.h"
@@ -72,6 +73,22 @@ TEST_F(HotelSetupMXTest, AHotelsReadIsCachedUntilAnotherCustomerNumberOrAClear) 
     EXPECT_EQ(sent.CountContaining("GetValue*/"), 1);
     THotelSetupMX::CacheClear();
     EXPECT_EQ(THotelSetupMX::GetSetting(hsNoOfBeds, 12, {}), "8");
+}
+
+TEST_F(HotelSetupMXTest, TheFirstHotelValueOffTheDefaultIsNotCached) {
+    CreateTables({"Customer"});
+    const TSettingOptionSet breakOnFirst{shoBreakOnFirstDiffDefault};
+    EXPECT_EQ(THotelSetupMX::GetSetting(hsNoOfBeds, 0, breakOnFirst), "") << "no hotel";
+    TCustomerFX::ResetSharedHotels();
+    RunOnDatabase("INSERT INTO Customer (CustomerNumber, HotelNumber, LocalHotel, MARKASDELETED) VALUES "
+                  "(100, 10, 0, 0), (200, 20, 0, 0), (300, 30, 0, 0)");
+    const int beds = AddSetupRow("NoOfBeds", "0");
+    AddHotelValue(beds, 200, "5");
+    AddHotelValue(beds, 300, "6");
+    THotelSetupMX::CacheClear();
+    EXPECT_EQ(THotelSetupMX::GetSetting(hsNoOfBeds, 0, breakOnFirst), "5");
+    EXPECT_EQ(THotelSetupMX::GetSetting(hsNoOfBeds, 0, {}), "0") << "the global value, not the hotel's";
+    EXPECT_EQ(THotelSetupMX::GetSetting(hsNoOfBeds, 0, breakOnFirst), "0") << "the cached global value";
 }
 
 TEST_F(HotelSetupMXTest, TypedReadsFallBackToTheDefault) {
