@@ -197,4 +197,25 @@ TEST_F(HotelSetupFXTest, TheBusinessDateIsCachedAndTheClockStandsInForAMissingOn
     EXPECT_LT(withTime, EncodeDate(2026, 3, 6));
 }
 
+TEST_F(HotelSetupFXTest, WritesAndTheLockSendTheServersTexts) {
+    AddSetupRow("HotelName", "Strand");
+    auto setup = OpenSetup();
+    TRecordingDriver& sent = TRecordingDriver::Install(*Writer()->SQLConnection());
+    Writer()->BeginTrans();
+    setup->SetSetting(hsHotelName, "Fjord", "Name", "", Writer());
+    setup->SetSetting(hsNoOfBeds, "80", "", "", Writer());
+    EXPECT_TRUE(THotelSetupFX::Lock(Writer(), true, hsHotelName));
+    Writer()->Commit();
+    const std::vector<std::string> expected = {
+        "/*THotelSetupFX.ExecSQLBuild.SQLUpdateBuild*/ UPDATE dbo.HotelSetup SET "
+        "KeyValue=?\r\n,TextValue=?\r\n"
+        ",LabelName=?\r\nWHERE dbo.HotelSetup.SEARCHKEY=?\r\n",
+        "/*THotelSetupFX.ExecSQLBuild.SQLInsertBuild*/ INSERT INTO dbo.HotelSetup WITH (ROWLOCK) "
+        "(TextValue,SEARCHKEY,LabelName,KeyValue) VALUES (?,?,?,?)\r\n",
+        "/*TBaseQuery.GetIdentity*/ SELECT @@Identity\r\n",
+        "/*THotelSetupFX.CreateSQL*/ SELECT * FROM dbo.HotelSetup WITH (UPDLOCK,ROWLOCK) \r\nWHERE "
+        "dbo.HotelSetup.SEARCHKEY=?\r\n"};
+    EXPECT_EQ(sent.Texts, expected);
+}
+
 } // namespace
