@@ -18,9 +18,6 @@ namespace {
 // leaves it with none.
 std::unique_ptr<THotelSetupFX> SetupLockQuery;
 
-const TUnitRegistration Registration("HotelSetupFX", TUnitRank::urDomain, 0,
-                                     THotelSetupFXUnit::Initialization, THotelSetupFXUnit::Finalization);
-
 const std::string& SearchKeyColumn() {
     return CorvaneDef()->HotelSetup().SEARCHKEY();
 }
@@ -237,4 +234,8 @@ TDateTime THotelSetupFX::GetSystemDateTime() {
     query.SQL().SetText("/*" + query.ClassName() + ".GetSystemDateTime*/ SELECT getdate()");
     query.Open();
     return TimeOf(query.Fields()[0].AsDateTime()) + GetSystemDate();
+}
+
+TUnitInfo HotelSetupFXUnit() {
+    return {"HotelSetupFX", THotelSetupFXUnit::Initialization, THotelSetupFXUnit::Finalization};
 }

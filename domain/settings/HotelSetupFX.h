@@ -71,3 +71,7 @@ struct THotelSetupFXUnit {
     // Frees the lock query, before the pools end.
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo HotelSetupFXUnit();

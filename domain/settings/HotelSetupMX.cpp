@@ -20,9 +20,6 @@ namespace {
 
 TSharedInstance<THotelSetupFX> SharedHotelSetupInstance("THotelSetupMX", "SharedHotelSetup");
 
-const TUnitRegistration Registration("HotelSetupMX", TUnitRank::urDomain, 0,
-                                     THotelSetupMXUnit::Initialization, THotelSetupMXUnit::Finalization);
-
 // What the log shows in place of a secret value.
 constexpr const char* kSecretMask = "***";
 
@@ -329,4 +326,8 @@ void THotelSetupMX::Search(const std::string& AString, bool ASearchKey, bool ALa
         master.FieldByName(def.UserGroup()).SetAsInteger(-1);
         master.Post();
     }
+}
+
+TUnitInfo HotelSetupMXUnit() {
+    return {"HotelSetupMX", THotelSetupMXUnit::Initialization, THotelSetupMXUnit::Finalization};
 }

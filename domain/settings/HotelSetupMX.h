@@ -90,3 +90,7 @@ struct THotelSetupMXUnit {
     static void Initialization();
     static void Finalization();
 };
+
+struct TUnitInfo;
+// The unit's start-up and shut-down, for its layer's unit list.
+TUnitInfo HotelSetupMXUnit();

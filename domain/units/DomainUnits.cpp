@@ -8,7 +8,9 @@
 #include "domain/session/LoginSMXShutdown.h"
 #include "domain/session/NotificationSMX.h"
 #include "domain/session/PersonelKL.h"
+#include "domain/settings/HotelSetupFX.h"
 #include "domain/settings/HotelSetupKL.h"
+#include "domain/settings/HotelSetupMX.h"
 #include "framework/util/UnitController.h"
 
 void AddDomainUnits(TUnitSequence& AUnits) {
@@ -17,6 +19,8 @@ void AddDomainUnits(TUnitSequence& AUnits) {
     AUnits.Register(CustomerFXUnit());
     AUnits.Register(CustomerKLUnit());
     AUnits.Register(FolioKLUnit());
+    AUnits.Register(HotelSetupFXUnit());
+    AUnits.Register(HotelSetupMXUnit());
     AUnits.Register(LoginSMXShutdownUnit());
     AUnits.Register(NotificationSMXUnit());
     AUnits.Register(PersonelKLUnit());
