@@ -2,10 +2,10 @@
 
 #include "export/unit/LedrixLog.h"
 #include "export/unit/OpenFiles.h"
+#include "platform/os/TextFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/TextFile.h"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Messages.h"
 #include "platform/os/Process.h"
+#include "platform/os/TextFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/TextFile.h"
 
 #include <array>
 #include <chrono>

@@ -5,7 +5,7 @@
 // counts as a file that is not open.
 
 #include "export/unit/ExportVars.h"
-#include "platform/rtl/TextFile.h"
+#include "platform/os/TextFile.h"
 
 #include <cstdint>
 #include <map>

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "framework/data/PoolTL.h"
+#include "platform/os/IniFiles.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
-#include "platform/rtl/IniFiles.h"
 
 class TDbUserCollection;
 

@@ -1,12 +1,12 @@
 #include "framework/units/FrameworkUnits.h"
 
+#include "framework/data/DataSetCL.h"
 #include "framework/data/DbAdaptDBX.h"
 #include "framework/data/MSSQLRDBFXGuard.h"
 #include "framework/data/Poolable.h"
 #include "framework/log/FileLog.h"
 #include "framework/util/ColorCL.h"
 #include "framework/util/CorvaneBroadcaster.h"
-#include "framework/util/DataSetCL.h"
 #include "framework/util/DateTimeKL.h"
 #include "framework/util/FileCL.h"
 #include "framework/util/SystemKL.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/util/DataSetCL.h"
+#include "framework/data/DataSetCL.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ResourceStrings.h"
 #include "tests/framework/RowsDataSet.h"

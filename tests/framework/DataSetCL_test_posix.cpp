@@ -3,7 +3,7 @@
 #include "support/TestUnits.h"
 
 #include "framework/data/DataComponents.h"
-#include "framework/util/DataSetCL.h"
+#include "framework/data/DataSetCL.h"
 #include "tests/framework/DbStateFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/rtl/IniFiles.h"
+#include "platform/os/IniFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/TextFile.h"
+#include "platform/os/TextFile.h"
 
 #include "platform/rtl/Exception.h"
 #include "support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "platform/rtl/IniFiles.h"
+#include "platform/os/IniFiles.h"
 
 #include "platform/os/FileSystem.h"
 #include "platform/rtl/CodePage.h"

@@ -1,4 +1,4 @@
-#include "framework/util/DataSetCL.h"
+#include "framework/data/DataSetCL.h"
 
 #include "framework/data/DataComponents.h"
 #include "framework/util/SQLKL.h"
