@@ -22,6 +22,8 @@ int TNotificationSMX::Add(TObject* ASubscriber, TNotificationSet Notifications) 
         FItems.push_back(ASubscriber);
         result = Count() - 1;
     } catch (...) {
+        // The callers subscribe from constructors and start-up code: a subscriber that cannot
+        // take its set is reported by -1, never by an exception.
     }
     return result;
 }
@@ -49,6 +51,8 @@ void TNotificationSMX::DoNotify(TObject* Sender, TNotificationType NotifyEvent, 
             if (handled)
                 return;
         } catch (...) {
+            // A failing subscriber neither keeps the event from the older ones nor reaches the
+            // code that raised it (a login must not fail because a window could not refresh).
         }
     }
 }

@@ -75,6 +75,7 @@ int TDbProcess::GetErrorStatus(TXState* AState) {
     try {
         Close();
     } catch (const std::exception&) {
+        // The status is read; a failing close must not turn it into an error.
     }
     return result;
 }

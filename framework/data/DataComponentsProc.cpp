@@ -174,5 +174,7 @@ void TESPThread::Execute() {
     try {
         FExtStoredProc->ExecProc();
     } catch (...) {
+        // The run only gives the trace a blocked process to find; its own failure is not the
+        // caller's, and no exception may leave a thread.
     }
 }

@@ -138,6 +138,7 @@ std::string TFileCL::BuildFullPath(const std::string& ADefaultPath, const std::s
         if (DirectoryExists(extended) || ForceDirectories(extended))
             return IncludeTrailingPathDelimiter(extended);
     } catch (const std::exception&) {
+        // A sub-folder that cannot be made leaves the caller with the folder that exists.
     }
     return base;
 }

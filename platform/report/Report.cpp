@@ -4,6 +4,7 @@
 #include "platform/os/SystemInfo.h"
 #include "platform/rtl/Exception.h"
 
+#include <cassert>
 #include <mutex>
 
 namespace {
@@ -109,11 +110,13 @@ std::vector<TppPage> TppReport::Pages() const {
         for (const TLine& line : header)
             page.Lines.push_back(line.Text);
         double used = 0;
+        [[maybe_unused]] const size_t first = next;
         // Every page takes at least one detail line, so that the layout always ends.
         while (next < detail.size() && (used == 0 || used + detail[next].Height <= room)) {
             used += detail[next].Height;
             page.Lines.push_back(detail[next++].Text);
         }
+        assert(next > first || detail.empty());
         for (const TLine& line : footer)
             page.Lines.push_back(line.Text);
         pages.push_back(std::move(page));
