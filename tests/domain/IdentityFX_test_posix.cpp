@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -89,22 +90,34 @@ TEST_F(IdentityFXTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
         "INSERT INTO IdentityFields (DBTableName, HotelCustomerNumber, FkDepartment, IdentityField) "
         "VALUES ('RESERVATIONIDENTITY', -1, -1, 1)");
     constexpr int draws = 100;
-    TXState* states[2] = {TXState::Get("DrawA", nullptr, false, true),
-                          TXState::Get("DrawB", nullptr, false, true)};
+    const std::vector<TDbProcParamDesc> params = {
+        {"TableName", ftString},           {"Increase", ftInteger},
+        {"Identity", ftInteger, ptOutput}, {"HotelCustomerNumber", ftInteger},
+        {"LoginPkDepartment", ftInteger},  {"AChangeDate", ftString}};
+    // Each side on a connection of its own, in a transaction per draw as a caller's would be.
     std::vector<int> numbers[2];
     std::vector<std::thread> threads;
     for (int side = 0; side < 2; ++side) {
         threads.emplace_back([&, side] {
-            TIdentityFX series(nullptr, states[side]);
-            series.SelectNext(false, false);
+            TStringList open;
+            open.Add("Database=" + FDatabase);
+            std::unique_ptr<IDbDriverConnection> connection = CreateDbDriver("sqlite");
+            connection->Open(open);
+            auto call = connection->PrepareProc("dbo", "GetNextNumber", params);
             for (int i = 0; i < draws; ++i) {
-                series.Params().ParamByName("TableName").SetAsString("RESERVATIONIDENTITY");
-                series.Params().ParamByName("Increase").SetAsInteger(1);
-                series.Params().ParamByName("AChangeDate").SetAsString("20261216");
-                series.Open();
-                numbers[side].push_back(series.Fields()[0].AsInteger());
-                series.Close();
+                connection->BeginTransaction(TDBXIsolation::ReadCommitted);
+                call->BindParam(0, Variant(std::string("RESERVATIONIDENTITY")), ftString);
+                call->BindParam(1, Variant(1), ftInteger);
+                call->BindParam(2, Variant(), ftInteger);
+                call->BindParam(3, Variant(-1), ftInteger);
+                call->BindParam(4, Variant(), ftInteger);
+                call->BindParam(5, Variant(std::string("20261216")), ftString);
+                call->Execute();
+                numbers[side].push_back(call->GetOutputParam(2).AsInteger());
+                call->Reset();
+                connection->Commit();
             }
+            connection->Close();
         });
     }
     for (std::thread& thread : threads)
@@ -114,6 +127,24 @@ TEST_F(IdentityFXTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
     EXPECT_EQ(all.size(), 2u * draws);
     EXPECT_EQ(*all.begin(), 1);
     EXPECT_EQ(*all.rbegin(), 2 * draws);
+}
+
+TEST_F(IdentityFXTest, TheDrawBatchRunsOnTheEmbeddedEngine) {
+    RunOnDatabase(
+        "INSERT INTO IdentityFields (DBTableName, HotelCustomerNumber, FkDepartment, IdentityField) "
+        "VALUES ('RESERVATIONIDENTITY', 4, 9, 50)");
+    TIdentityFX series(nullptr, Writer());
+    series.SelectNext(true, false);
+    for (int expected : {50, 52}) {
+        series.Params().ParamByName("TableName").SetAsString("RESERVATIONIDENTITY");
+        series.Params().ParamByName("Increase").SetAsInteger(2);
+        series.Params().ParamByName("HotelCustomerNumber").SetAsInteger(4);
+        series.Params().ParamByName("LoginPkDepartment").SetAsInteger(9);
+        series.Params().ParamByName("AChangeDate").SetAsString("20261216");
+        series.Open();
+        EXPECT_EQ(series.Fields()[0].AsInteger(), expected);
+        series.Close();
+    }
 }
 
 TEST_F(IdentityFXTest, TheBatchPassesTheValuesOfItsKind) {
