@@ -151,13 +151,15 @@ struct TSettingRecord {
 };
 
 // The constant data of a setting as the settings list gives it; SearchKey is empty where the key
-// is derived from the member's name.
+// is derived from the member's name. A Secret value (a password, an access code) never goes to a
+// log or message in the clear.
 struct TSettingConstant {
     TTabPageName Tab;
     const char* SearchKey;
     const char* Default;
     TSettingKind Kind;
     bool PH;
+    bool Secret;
 };
 
 // Generated from the settings list, indexed by TSetting.

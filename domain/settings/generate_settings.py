@@ -5,7 +5,7 @@
 
 OUTDIR/domain/settings/HotelSetupSettings.h: enum TSetting (one member per row, in ordinal order)
 and SettingCount. OUTDIR/HotelSetupSettingsData.cpp: the member names and the constant data of
-every row (page, stored search key, built-in default, kind, per-hotel flag).
+every row (page, stored search key, built-in default, kind, per-hotel flag, secret flag).
 """
 import csv
 import os
@@ -78,8 +78,9 @@ def main():
     data += ["    %s," % c_string(row["member"]) for row in rows]
     data += ["};", "", "const std::array<TSettingConstant, SettingCount> SettingConstants = {{"]
     for row in rows:
-        data.append("    {%s, %s, %s, %s, %s}," % (row["page"], c_string(row["stored_key"]), c_string(row["default"]),
-                                                  row["kind"], "true" if row["per_hotel"] == "1" else "false"))
+        data.append("    {%s, %s, %s, %s, %s, %s}," % (row["page"], c_string(row["stored_key"]), c_string(row["default"]),
+                                                      row["kind"], "true" if row["per_hotel"] == "1" else "false",
+                                                      "true" if row["secret"] == "1" else "false"))
     data += ["}};", ""]
     write_if_changed(os.path.join(out, "HotelSetupSettingsData.cpp"), "\n".join(data))
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace Ledrix {
 
@@ -26,7 +27,8 @@ std::string FieldText(std::string_view CodePage) {
 void TCodePageLine::Digits(std::uint64_t Value, std::size_t Width) {
     char digits[20];
     assert(Width <= sizeof digits);
-    for (std::size_t at = Width; at > 0; --at, Value /= 10) {
+    std::memset(digits, '0', Width);
+    for (std::size_t at = Width; at > 0 && Value > 0; --at, Value /= 10) {
         digits[at - 1] = static_cast<char>('0' + Value % 10);
     }
     FBytes.append(digits, Width);
@@ -35,10 +37,12 @@ void TCodePageLine::Digits(std::uint64_t Value, std::size_t Width) {
 void TCodePageLine::Text(std::string_view CodePage, std::size_t Width) {
     const std::size_t start = FBytes.size();
     FBytes.append(CodePage.substr(0, Width));
-    for (std::size_t at = start; at < FBytes.size(); ++at) {
-        FBytes[at] = FieldChar(FBytes[at]);
+    char* field = FBytes.data() + start;
+    const std::size_t taken = FBytes.size() - start;
+    for (std::size_t at = 0; at < taken; ++at) {
+        field[at] = FieldChar(field[at]);
     }
-    FBytes.append(start + Width - FBytes.size(), ' ');
+    FBytes.append(Width - taken, ' ');
 }
 
 void TCodePageLine::Utf8Text(std::string_view Utf8, std::size_t Width) {

@@ -80,6 +80,14 @@ std::string RowList(TDataSet& ADataSet, const std::function<std::string()>& AIte
     return text;
 }
 
+// The index columns of a key's index row; nil without the row or its dataset field.
+TDataSet* ColumnIndexOf(TDataSet* ANestedHelper) {
+    if (ANestedHelper == nullptr)
+        return nullptr;
+    auto* field = dynamic_cast<TDataSetField*>(ANestedHelper->FindField("ColumnIndex"));
+    return field != nullptr ? field->NestedDataSet() : nullptr;
+}
+
 std::string ClusteredText(bool AClustered) {
     return AClustered ? " CLUSTERED" : " NONCLUSTERED";
 }
@@ -153,7 +161,7 @@ void TMSSQLRDBFX::AddTableSQL(TStrings& SQL, const std::string& ANameTable, TDat
 
 std::string TMSSQLRDBFX::AddConstraintSQL(TConstraintType AType, const std::string& ANameTable,
                                           TDataSet& AConstraintDS, TDataSet& ANestedDS,
-                                          TDataSet* ANestedHelper, TDataSet* AColumnIndex) {
+                                          TDataSet* ANestedHelper) {
     const std::string table = QuotedName(ANameTable);
     const std::string name = QuotedName(TextField(AConstraintDS, "Name"));
     if (AType == ctIndex) {
@@ -176,12 +184,13 @@ std::string TMSSQLRDBFX::AddConstraintSQL(TConstraintType AType, const std::stri
     case ctUnique: {
         sql += AType == ctPKey ? " PRIMARY KEY " : " UNIQUE ";
         sql += ClusteredText(ANestedHelper != nullptr && BoolField(*ANestedHelper, "Clustered")) + " (";
+        TDataSet* columnIndex = ColumnIndexOf(ANestedHelper);
         ANestedDS.First();
         sql += RowList(ANestedDS, [&] {
             const std::string column = TextField(ANestedDS, "Name");
-            const bool descending = AColumnIndex != nullptr &&
-                                    LocateIgnoringCase(*AColumnIndex, "Name", column) &&
-                                    BoolField(*AColumnIndex, "Descending");
+            const bool descending = columnIndex != nullptr &&
+                                    LocateIgnoringCase(*columnIndex, "Name", column) &&
+                                    BoolField(*columnIndex, "Descending");
             return QuotedName(column) + (descending ? " DESC" : "");
         });
         if (ANestedHelper != nullptr)

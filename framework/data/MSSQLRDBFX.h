@@ -45,11 +45,11 @@ public:
     // deleted.
     static void AddTableSQL(TStrings& SQL, const std::string& ANameTable, TDataSet& AColumn,
                             TDataSet* ADConstraint);
-    // AColumnIndex holds the rows (Name, Descending) of the key index's columns that ANestedHelper
-    // (Clustered, FillFactor) describes.
+    // ANestedHelper is the row of a key's index (Clustered, FillFactor) with its columns (Name,
+    // Descending) in the dataset field ColumnIndex.
     static std::string AddConstraintSQL(TConstraintType AType, const std::string& ANameTable,
-                                        TDataSet& AConstraintDS, TDataSet& ANestedDS, TDataSet* ANestedHelper,
-                                        TDataSet* AColumnIndex);
+                                        TDataSet& AConstraintDS, TDataSet& ANestedDS,
+                                        TDataSet* ANestedHelper);
     static std::string DeleteColumnSQL(const std::string& ANameTable, const std::string& AName);
     // ObjectType is left out when empty; so is the table in front of OldName.
     static std::string RenameObjectSQL(const std::string& OldName, const std::string& NewName,

@@ -386,8 +386,9 @@ void TField::Adopt(TDataSet* dataSet) {
     Currency_ = fresh.Currency_;
     Precision = fresh.Precision;
     LookupDataSet = fresh.LookupDataSet;
-    for (std::string* text : {&KeyFields, &LookupKeyFields, &LookupResultField})
-        text->clear();
+    KeyFields.clear();
+    LookupKeyFields.clear();
+    LookupResultField.clear();
 }
 
 void TDataSet::OfferFields(std::vector<std::unique_ptr<TField>> fields) {

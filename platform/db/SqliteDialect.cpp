@@ -161,16 +161,16 @@ std::string ObjectName(std::string_view text) {
     return name;
 }
 
-// The condition on sysobjects' columns that an object property tests; nullopt for one this
+// The condition on the looked-up sysobjects row that an object property tests; nullopt for one this
 // catalogue cannot answer.
 std::optional<std::string> PropertyCondition(std::string_view property) {
     static constexpr std::pair<std::string_view, std::string_view> properties[] = {
-        {"IsUserTable", "xtype = 'U'"},
-        {"IsTable", "xtype = 'U'"},
-        {"IsView", "xtype = 'V'"},
-        {"IsProcedure", "xtype = 'P'"},
-        {"IsScalarFunction", "xtype = 'FN'"},
-        {"IsTrigger", "xtype = 'TR'"},
+        {"IsUserTable", "looked_up.xtype = 'U'"},
+        {"IsTable", "looked_up.xtype = 'U'"},
+        {"IsView", "looked_up.xtype = 'V'"},
+        {"IsProcedure", "looked_up.xtype = 'P'"},
+        {"IsScalarFunction", "looked_up.xtype = 'FN'"},
+        {"IsTrigger", "looked_up.xtype = 'TR'"},
         // The catalogue lists no constraint objects.
         {"IsConstraint", "0"},
         {"IsPrimaryKey", "0"},
@@ -573,13 +573,15 @@ private:
         const auto args = Arguments(open, close);
         if (args.size() != (property ? 2u : 1u))
             CannotRun("Wrong number of arguments to " + name.Text, statement);
+        // The look-ups name their own sysobjects apart, so that an argument such as
+        // sysobjects.id still means the row of the statement's own sysobjects.
         if (objectId) {
             // A literal name may carry the schema and brackets: N'[dbo].[Customer]'.
             if (auto literal = Literal(args[0].first, args[0].second))
-                return std::pair{
-                    "(SELECT id FROM sysobjects WHERE name = " + QuotedText(ObjectName(*literal)) + ")",
-                    close};
-            return std::pair{"(SELECT id FROM sysobjects WHERE name = " +
+                return std::pair{"(SELECT looked_up.id FROM sysobjects AS looked_up WHERE looked_up.name = " +
+                                     QuotedText(ObjectName(*literal)) + ")",
+                                 close};
+            return std::pair{"(SELECT looked_up.id FROM sysobjects AS looked_up WHERE looked_up.name = " +
                                  Expression(args[0].first, args[0].second, params) + ")",
                              close};
         }
@@ -592,7 +594,7 @@ private:
         if (!condition)
             CannotRun("Unsupported object property", statement);
         return std::pair{"(SELECT CASE WHEN " + *condition +
-                             " THEN 1 ELSE 0 END FROM sysobjects WHERE id = " +
+                             " THEN 1 ELSE 0 END FROM sysobjects AS looked_up WHERE looked_up.id = " +
                              Expression(args[0].first, args[0].second, params) + ")",
                          close};
     }

@@ -292,8 +292,10 @@ TEST_F(Exports, HostThreadsCallingAtOnceEachGetTheirWholeFile) {
     }
     EXPECT_EQ(failures, 0);
     for (std::size_t t = 0; t < kThreads; ++t) {
-        EXPECT_EQ(ReadFile("Export" + std::to_string(t) + "/20261216 Invoice export from Corvane to Ledrix.TXT").size(),
-                  kInvoices * 516u);
+        EXPECT_EQ(
+            ReadFile("Export" + std::to_string(t) + "/20261216 Invoice export from Corvane to Ledrix.TXT")
+                .size(),
+            kInvoices * 516u);
     }
 }
 

@@ -130,6 +130,7 @@ TEST_F(SchemaCatalogueTest, TheEmbeddedCatalogueAnswersTheObjectSelects) {
         const char* Rows;
     } cases[] = {
         {[&](TMSSQLRDBFX& q) { q.SelectObjects(viewsAndTriggers); }, "2|V|GuestView|;4|TR|GuestTrigger|;"},
+        {[](TMSSQLRDBFX& q) { q.SelectTableList(); }, "Guest|dbo|;Items|dbo|;"},
         {[](TMSSQLRDBFX& q) { q.SelectTriggers(); }, "GuestTrigger|;"},
         {[](TMSSQLRDBFX& q) { q.SelectDefaultConstraint("Guest"); }, ""},
         {[](TMSSQLRDBFX& q) {
@@ -317,10 +318,11 @@ TEST_F(SchemaCatalogueTest, CachedQueriesFollowTheStateOfEachCall) {
 class OdbcSchemaTest : public SchemaCatalogueTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"))
+        if (!std::filesystem::exists(CORVANE_SQLITE_ODBC_LIBRARY))
             GTEST_SKIP() << "SQLite's ODBC driver is not installed";
         DbStateTest::SetUp();
-        WriteSettings("[Database]\nDriver=odbc\nOdbcDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
+        WriteSettings(std::string("[Database]\nDriver=odbc\nOdbcDriver=") + CORVANE_SQLITE_ODBC_LIBRARY +
+                      "\n"
                       "ServerName=(local)\nDatabaseName=" +
                       FDatabase + "\nUserName=sa\nPassWord=pw\n");
         GetStatePool()->DBUserList()->Clear();

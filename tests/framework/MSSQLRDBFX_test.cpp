@@ -80,10 +80,24 @@ struct ConstraintRows {
                                                           {"NameColumn", ftString, 128},
                                                           {"NameColumnRef", ftString, 128}},
                                                          {{"A", false, "A", "RA"}, {"B", true, "B", "RB"}});
-    std::unique_ptr<TClientDataSet> Helper =
-        MakeDataSet({{"Clustered", ftBoolean, 0}, {"FillFactor", ftInteger, 0}}, {{true, 90}});
-    std::unique_ptr<TClientDataSet> ColumnIndex =
-        MakeDataSet({{"Name", ftString, 128}, {"Descending", ftBoolean, 0}}, {{"a", false}, {"b", true}});
+    std::unique_ptr<TClientDataSet> Helper = MakeHelper();
+
+    // The key's index row, its columns in the dataset field ColumnIndex.
+    static std::unique_ptr<TClientDataSet> MakeHelper() {
+        TFieldDef columns{"ColumnIndex", ftDataSet, 0};
+        columns.ChildDefs = {{"Name", ftString, 128}, {"Descending", ftBoolean, 0}};
+        auto helper =
+            MakeDataSet({{"Clustered", ftBoolean, 0}, {"FillFactor", ftInteger, 0}, columns}, {{true, 90}});
+        TClientDataSet* index =
+            dynamic_cast<TDataSetField&>(helper->FieldByName("ColumnIndex")).NestedDataSet();
+        for (const auto& [name, descending] : {std::pair{"a", false}, std::pair{"b", true}}) {
+            index->Append();
+            index->FieldByName("Name").SetAsString(name);
+            index->FieldByName("Descending").SetAsBoolean(descending);
+            index->Post();
+        }
+        return helper;
+    }
 };
 
 TEST(MSSQLRDBFXText, AddConstraintSQL) {
@@ -105,9 +119,9 @@ TEST(MSSQLRDBFXText, AddConstraintSQL) {
     };
     for (const auto& c : cases) {
         ConstraintRows rows;
-        EXPECT_EQ(TMSSQLRDBFX::AddConstraintSQL(c.Type, "T", *rows.Constraint, *rows.Nested,
-                                                rows.Helper.get(), rows.ColumnIndex.get()),
-                  c.Expected);
+        EXPECT_EQ(
+            TMSSQLRDBFX::AddConstraintSQL(c.Type, "T", *rows.Constraint, *rows.Nested, rows.Helper.get()),
+            c.Expected);
     }
 }
 

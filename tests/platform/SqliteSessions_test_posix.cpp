@@ -23,7 +23,7 @@ namespace {
 
 const char* const LockRow = "SELECT Id, Name FROM Items WITH (UPDLOCK, ROWLOCK) WHERE Id = :Id";
 
-const char* const SqliteOdbcLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+const char* const SqliteOdbcLibrary = CORVANE_SQLITE_ODBC_LIBRARY;
 
 // Connections of the driver named by the parameter: the embedded one or SQLite's ODBC driver.
 class SqliteSessionsTest : public ::testing::TestWithParam<const char*> {
