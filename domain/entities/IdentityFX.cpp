@@ -1,6 +1,8 @@
 #include "domain/entities/IdentityFX.h"
 
 #include "domain/entities/IdentityServerRoutines.h"
+#include "domain/settings/CentralOfficeSMX.h"
+#include "domain/settings/HotelSetupTX.h"
 #include "framework/util/DateTimeKL.h"
 #include "framework/util/SystemKL.h"
 #include "framework/util/UnitController.h"
@@ -13,6 +15,8 @@ namespace {
 
 // The procedure object of NightAuditGetNextNumber.
 std::unique_ptr<TExtStoredProc> NightAuditProc;
+// The series rows that SeriesCSV reads.
+std::unique_ptr<TIdentityFX> SeriesQuery;
 
 const TUnitRegistration Registration("IdentityFX", TUnitRank::urDomain, 0, TIdentityFXUnit::Initialization,
                                      TIdentityFXUnit::Finalization);
@@ -118,6 +122,25 @@ void TIdentityFX::CreateIdentity(TIdentityType AIdentityType, int AHotelCustomer
         TXState::Drop(state, false, false);
 }
 
+std::string TIdentityFX::SeriesCSV(TIdentityType /*AIdentityType*/) {
+    if (!SeriesQuery) {
+        auto query = std::make_unique<TIdentityFX>(nullptr);
+        query->Open();
+        SeriesQuery = std::move(query);
+    }
+    std::string departments;
+    if (TCentralOfficeSMX::CentralBookingType() == cotMPMS ||
+        !THotelSetupTX::SettingBool(hsSeparateEconomyByStaffDep, 0, {}))
+        return departments;
+    const TIdentityFieldsDef& def = CorvaneDef()->IdentityFields();
+    for (SeriesQuery->First(); !SeriesQuery->Eof(); SeriesQuery->Next()) {
+        const int department = SeriesQuery->FieldByName(def.FkDepartment()).AsInteger();
+        if (SeriesQuery->FieldByName(def.DBTableName()).AsString() == "BILLIDENTITY" && department > 0)
+            departments += (departments.empty() ? "" : ",") + std::to_string(department);
+    }
+    return departments;
+}
+
 void TIdentityFX::SelectNext(bool SepEcoDep, bool Domino) {
     FNextParamCount = SepEcoDep ? 5 : (Domino ? 4 : 3);
     TStrings& sql = SelectSQL();
@@ -166,10 +189,12 @@ void TIdentityFX::SelectIdentity(const TIdentityTypeSet& /*AIdentityTypeSet*/) {
 
 void TIdentityFXUnit::Initialization() {
     NightAuditProc.reset();
+    SeriesQuery.reset();
     RegisterIdentityServerRoutines();
 }
 
 void TIdentityFXUnit::Finalization() {
+    SeriesQuery.reset();
     NightAuditProc.reset();
     UnregisterIdentityServerRoutines();
 }

@@ -36,6 +36,10 @@ public:
     // Inserts the series row on AState, or on a pooled state of its own when nil.
     static void CreateIdentity(TIdentityType AIdentityType, int AHotelCustomerNumber, int AStartFrom,
                                TXState* AState);
+    // The departments with a bill-number series of their own, joined by ","; empty for a
+    // multi-property installation or when the economy is not separated by staff department. The
+    // series rows are read once per process; AIdentityType does not change the result.
+    static std::string SeriesCSV(TIdentityType AIdentityType);
 
     // Prepares the GetNextNumber call as a statement batch whose one column is the drawn number:
     // with the department (SepEcoDep), with the hotel (Domino), or with neither.

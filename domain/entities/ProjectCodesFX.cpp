@@ -2,6 +2,7 @@
 
 #include "domain/entities/IdentityFX.h"
 #include "domain/entities/SharedInstance.h"
+#include "domain/settings/HotelSetupTX.h"
 #include "framework/controls/ComboBoxCL.h"
 #include "framework/data/DataComponentsClient.h"
 #include "framework/util/ColorCL.h"
@@ -14,11 +15,6 @@ TSharedInstance<TProjectCodesFX> SharedProjectCodesInstance("TProjectCodesFX", "
 
 const TUnitRegistration Registration("ProjectCodesFX", TUnitRank::urDomain, 0,
                                      TProjectCodesFXUnit::Initialization, TProjectCodesFXUnit::Finalization);
-
-// The hotel's business date.
-TDateTime SystemDate() {
-    return Date();
-}
 
 } // namespace
 
@@ -82,7 +78,7 @@ void TProjectCodesFX::ClientUpdate(TzoObserver* Sender, int Msg, TObject* Data) 
         return;
     Properties->SetPK_ProjectCode(TIdentityFX::GetNextAutoCreate(idtProjectCode, -1, nullptr));
     Properties->SetPeriod(0);
-    const TDateTime today = SystemDate();
+    const TDateTime today = THotelSetupTX::SystemDateGet();
     Properties->SetFromDate(today);
     Properties->SetToDate(today);
 }

@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "DomainDbFixture.h"
+#include "SettingsDbFixture.h"
 #include "domain/entities/IdentityFX.h"
+#include "domain/settings/HotelSetupTX.h"
 
 namespace {
 
@@ -191,6 +192,40 @@ TEST_F(IdentityFXTest, ACreatedSeriesIsRefusedOnTheReadOnlyState) {
               "no exception");
     TIdentityFX::CreateIdentity(idtNotes, 4, 7, nullptr);
     EXPECT_EQ(Series(), "NOTESIDENTITY/4/-1:7;");
+}
+
+} // namespace
+
+namespace {
+
+class SeriesCSVTest : public SettingsDbTest {
+protected:
+    void SetUp() override {
+        SettingsDbTest::SetUp();
+        CreateTables({"IdentityFields"});
+        RunOnDatabase(
+            "INSERT INTO IdentityFields (DBTableName, HotelCustomerNumber, FkDepartment, IdentityField) "
+            "VALUES ('BILLIDENTITY', -1, 3, 1), ('RESERVATIONIDENTITY', -1, 4, 1), "
+            "('BILLIDENTITY', -1, -1, 1), ('BILLIDENTITY', -1, 5, 1)");
+    }
+};
+
+TEST_F(SeriesCSVTest, TheDepartmentsWithTheirOwnBillSeries) {
+    struct TCase {
+        const char* What;
+        const char* Separate;
+        const char* Central;
+        std::string Departments;
+    };
+    const std::vector<TCase> cases = {
+        {"separated", "1", "0", "3,5"}, {"not separated", "0", "0", ""}, {"multi-property", "1", "7", ""}};
+    for (const TCase& c : cases) {
+        RunOnDatabase("DELETE FROM HotelSetup");
+        AddSetupRow("SeparateEconomyByStaffDep", c.Separate);
+        AddSetupRow("CentralBookingType", c.Central);
+        THotelSetupTX::CacheClear();
+        EXPECT_EQ(TIdentityFX::SeriesCSV(idtBill), c.Departments) << c.What;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "DomainDbFixture.h"
 #include "domain/entities/ProjectCodesFX.h"
+#include "domain/settings/HotelSetupTX.h"
 #include "framework/data/DataComponentsClient.h"
 
 namespace {
@@ -16,7 +17,9 @@ class ProjectCodesFXTest : public DomainDbTest {
 protected:
     void SetUp() override {
         DomainDbTest::SetUp();
-        CreateTables({"ProjectCodes", "IdentityFields"});
+        CreateTables({"ProjectCodes", "IdentityFields", "System"});
+        RunOnDatabase("INSERT INTO System (Number, SYSTEMDATE) VALUES (1, '20260305')");
+        THotelSetupTX::SystemDateReload();
         FCombo.Canvas().SetHandle(1);
     }
 
@@ -43,8 +46,8 @@ TEST_F(ProjectCodesFXTest, ANewRecordTakesTheNextKeyOfTheSeriesAndTheDate) {
         projects.Client()->Append();
         EXPECT_EQ(projects.Properties->PK_ProjectCode(), expected);
         EXPECT_EQ(projects.Properties->Period(), 0);
-        EXPECT_EQ(projects.Properties->FromDate(), Date());
-        EXPECT_EQ(projects.Properties->ToDate(), Date());
+        EXPECT_EQ(projects.Properties->FromDate(), EncodeDate(2026, 3, 5));
+        EXPECT_EQ(projects.Properties->ToDate(), EncodeDate(2026, 3, 5));
         projects.Client()->Cancel();
     }
     // Another message leaves the record alone.
