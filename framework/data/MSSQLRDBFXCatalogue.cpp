@@ -56,8 +56,8 @@ int FirstInteger(TMSSQLRDBFX& AQuery) {
 
 const char* const kDefaultConstraintLines[] = {
     "/*TMSSQLRDBFX.SelectDefaultConstraint*/ SELECT INFORMATION_SCHEMA.COLUMNS.column_default,",
-    "INFORMATION_SCHEMA.COLUMNS.column_name,INFORMATION_SCHEMA.COLUMNS.Table_name,sysobjects.name as "
-    "DefaultConstraintName",
+    ("INFORMATION_SCHEMA.COLUMNS.column_name,INFORMATION_SCHEMA.COLUMNS.Table_name,sysobjects.name as "
+     "DefaultConstraintName"),
     "FROM information_schema.columns inner join syscolumns  WITH (NOLOCK) on",
     "object_id(INFORMATION_SCHEMA.COLUMNS.table_name) =syscolumns.id",
     "INNER JOIN sysobjects  WITH (NOLOCK) on sysobjects.id=syscolumns.cdefault",

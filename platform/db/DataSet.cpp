@@ -395,7 +395,8 @@ void TDataSet::OfferFields(std::vector<std::unique_ptr<TField>> fields) {
     if (!FSpareFields.empty())
         return;
     for (std::unique_ptr<TField>& field : fields) {
-        if (field && typeid(*field) == typeid(TField) && field->FieldKind() == TFieldKind::fkData)
+        const TField* plain = field.get();
+        if (plain != nullptr && typeid(*plain) == typeid(TField) && plain->FieldKind() == TFieldKind::fkData)
             field->Adopt(this);
         else
             field.reset();

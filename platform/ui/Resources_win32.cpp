@@ -67,7 +67,7 @@ TBitmap LoadBitmapResource(const std::string& AName) {
         for (int x = 0; x < info.bmWidth; ++x) {
             const RGBQUAD& pixel =
                 pixels[static_cast<size_t>(y) * static_cast<size_t>(info.bmWidth) + static_cast<size_t>(x)];
-            bitmap.SetPixel(x, y, RGB(pixel.rgbRed, pixel.rgbGreen, pixel.rgbBlue));
+            bitmap.SetPixel(x, y, static_cast<TColor>(RGB(pixel.rgbRed, pixel.rgbGreen, pixel.rgbBlue)));
         }
     return bitmap;
 }
