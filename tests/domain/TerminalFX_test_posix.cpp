@@ -130,4 +130,20 @@ TEST_F(TerminalFXTest, TheLogRowsAreDeletedOnAWritableStateOnly) {
     EXPECT_EQ(rows.Count(), 0);
 }
 
+TEST_F(TerminalFXTest, TheCountsAndTheDeleteSendTheServersTexts) {
+    AddTerminals();
+    TRecordingDriver& read = RecordDefaultState();
+    TTerminalFX::IsNightAuditRunning(nullptr);
+    TTerminalFX::GetTerminateAll(nullptr);
+    TRecordingDriver& written = TRecordingDriver::Install(*Writer()->SQLConnection());
+    TPersonnelLogInfoFX::DeleteAll(Writer());
+    for (const char* text :
+         {"/*TTerminalFX.GetNightAuditRunning*/ SELECT COUNT(*) FROM Terminals  WITH (NOLOCK) WHERE "
+          "NightAuditRunning>0",
+          "/*TTerminalFX.GetTerminateAll*/SELECT COUNT (*) FROM Terminals  WITH (NOLOCK) WHERE "
+          "TerminateAll>0"})
+        EXPECT_EQ(read.CountContaining(text), 1) << text;
+    EXPECT_EQ(written.CountContaining("/*TPersonnelLogInfoFX.DeleteAll*/ DELETE PersonnelLogInfo"), 1);
+}
+
 } // namespace
