@@ -4,7 +4,10 @@
 #include "domain/entities/CustomerFX.h"
 #include "domain/entities/CustomerKL.h"
 #include "domain/entities/FolioKL.h"
+#include "domain/entities/IdentityFX.h"
+#include "domain/entities/ProjectCodesFX.h"
 #include "domain/entities/ReportAutomationKL.h"
+#include "domain/entities/TerminalFX.h"
 #include "domain/session/LoginSMXShutdown.h"
 #include "domain/session/NotificationSMX.h"
 #include "domain/session/PersonelKL.h"
@@ -21,8 +24,11 @@ void AddDomainUnits(TUnitSequence& AUnits) {
     AUnits.Register(FolioKLUnit());
     AUnits.Register(HotelSetupFXUnit());
     AUnits.Register(HotelSetupMXUnit());
+    AUnits.Register(IdentityFXUnit());
     AUnits.Register(LoginSMXShutdownUnit());
     AUnits.Register(NotificationSMXUnit());
     AUnits.Register(PersonelKLUnit());
+    AUnits.Register(ProjectCodesFXUnit());
     AUnits.Register(ReportAutomationKLUnit());
+    AUnits.Register(TerminalFXUnit());
 }

@@ -588,30 +588,20 @@ const std::vector<TIndexDef>& TClientDataSet::IndexDefs() const {
 }
 
 void TClientDataSet::SetIndexName(const std::string& Value) {
-    if (Active())
-        CheckBrowseMode();
-    const std::string previousName = FIndexName;
-    const std::string previousFields = FIndexFieldNames;
-    FIndexName = Value;
-    FIndexFieldNames.clear();
-    if (!Active())
-        return;
-    try {
-        BuildView();
-    } catch (...) {
-        FIndexName = previousName;
-        FIndexFieldNames = previousFields;
-        throw;
-    }
+    SetOrder(Value, "");
 }
 
 void TClientDataSet::SetIndexFieldNames(const std::string& Value) {
+    SetOrder("", Value);
+}
+
+void TClientDataSet::SetOrder(const std::string& AIndexName, const std::string& AIndexFieldNames) {
     if (Active())
         CheckBrowseMode();
     const std::string previousName = FIndexName;
     const std::string previousFields = FIndexFieldNames;
-    FIndexFieldNames = Value;
-    FIndexName.clear();
+    FIndexName = AIndexName;
+    FIndexFieldNames = AIndexFieldNames;
     if (!Active())
         return;
     try {

@@ -257,6 +257,8 @@ private:
     // The rows the filter passes in the index's order; the current row stays current where it is
     // still in the view. While it is being edited and would leave the view, the view waits.
     void BuildView();
+    // Orders the view by an index or by fields (the other one empty); kept as it was on failure.
+    void SetOrder(const std::string& AIndexName, const std::string& AIndexFieldNames);
     bool Accepts(const TRowPtr& ARow);
     TIndexKey KeyOf(const std::string& AFields, bool ACaseInsensitive) const;
     static int CompareKeys(const TIndexKey& AKey, const TRow& A, const TRow& B);

@@ -60,6 +60,38 @@ public:
     virtual void Reset() = 0;
 };
 
+// A command that hands every call to another one; decorators override the calls they watch.
+class TForwardingCommand : public IDbDriverCommand {
+public:
+    explicit TForwardingCommand(std::unique_ptr<IDbDriverCommand> inner) : FInner(std::move(inner)) {}
+
+    const std::string& SQL() const override { return FInner->SQL(); }
+    int ParamCount() const override { return FInner->ParamCount(); }
+    void BindParam(int index, const Variant& value, TFieldType dataType) override {
+        FInner->BindParam(index, value, dataType);
+    }
+    void Execute() override { FInner->Execute(); }
+    int ColumnCount() const override { return FInner->ColumnCount(); }
+    const TDbColumnInfo& Column(int index) const override { return FInner->Column(index); }
+    bool Fetch() override { return FInner->Fetch(); }
+    bool IsNull(int column) override { return FInner->IsNull(column); }
+    int64_t GetInt64(int column) override { return FInner->GetInt64(column); }
+    double GetDouble(int column) override { return FInner->GetDouble(column); }
+    std::string_view GetText(int column) override { return FInner->GetText(column); }
+    Currency GetCurrency(int column) override { return FInner->GetCurrency(column); }
+    TDateTime GetDateTime(int column) override { return FInner->GetDateTime(column); }
+    Variant GetValue(int column) override { return FInner->GetValue(column); }
+    int64_t RowsAffected() const override { return FInner->RowsAffected(); }
+    Variant GetOutputParam(int index) override { return FInner->GetOutputParam(index); }
+    void Reset() override { FInner->Reset(); }
+
+protected:
+    IDbDriverCommand& Inner() const { return *FInner; }
+
+private:
+    std::unique_ptr<IDbDriverCommand> FInner;
+};
+
 // A driver's connection to one database.
 class IDbDriverConnection {
 public:

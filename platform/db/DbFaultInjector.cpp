@@ -7,41 +7,23 @@
 namespace {
 
 // A command of the real connection whose runs pass the injector first.
-class TFaultCommand : public IDbDriverCommand {
+class TFaultCommand : public TForwardingCommand {
 public:
     TFaultCommand(TDbFaultInjector& injector, std::unique_ptr<IDbDriverCommand> inner)
-        : FInjector(injector), FInner(std::move(inner)) {}
+        : TForwardingCommand(std::move(inner)), FInjector(injector) {}
 
-    const std::string& SQL() const override { return FInner->SQL(); }
-    int ParamCount() const override { return FInner->ParamCount(); }
-    void BindParam(int index, const Variant& value, TFieldType dataType) override {
-        FInner->BindParam(index, value, dataType);
-    }
     void Execute() override {
-        FInjector.BeforeStatement(FInner->SQL());
-        FInner->Execute();
+        FInjector.BeforeStatement(SQL());
+        Inner().Execute();
     }
-    int ColumnCount() const override { return FInner->ColumnCount(); }
-    const TDbColumnInfo& Column(int index) const override { return FInner->Column(index); }
     bool Fetch() override {
         if (FInjector.Killed())
             throw TDBXError(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
-        return FInner->Fetch();
+        return Inner().Fetch();
     }
-    bool IsNull(int column) override { return FInner->IsNull(column); }
-    int64_t GetInt64(int column) override { return FInner->GetInt64(column); }
-    double GetDouble(int column) override { return FInner->GetDouble(column); }
-    std::string_view GetText(int column) override { return FInner->GetText(column); }
-    Currency GetCurrency(int column) override { return FInner->GetCurrency(column); }
-    TDateTime GetDateTime(int column) override { return FInner->GetDateTime(column); }
-    Variant GetValue(int column) override { return FInner->GetValue(column); }
-    int64_t RowsAffected() const override { return FInner->RowsAffected(); }
-    Variant GetOutputParam(int index) override { return FInner->GetOutputParam(index); }
-    void Reset() override { FInner->Reset(); }
 
 private:
     TDbFaultInjector& FInjector;
-    std::unique_ptr<IDbDriverCommand> FInner;
 };
 
 } // namespace

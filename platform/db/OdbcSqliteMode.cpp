@@ -36,11 +36,12 @@ private:
 };
 
 // The command of one text: its values are kept for the statements that select the rows to lock.
-class TSqliteModeCommand : public IDbDriverCommand {
+class TSqliteModeCommand : public TForwardingCommand {
 public:
     TSqliteModeCommand(std::unique_ptr<IDbDriverCommand> inner, const std::vector<TSqliteStep>& steps,
                        TSqliteModeSession& session)
-        : FInner(std::move(inner)), FSession(session), FValues(static_cast<size_t>(FInner->ParamCount())) {
+        : TForwardingCommand(std::move(inner)), FSession(session),
+          FValues(static_cast<size_t>(ParamCount())) {
         for (const TSqliteStep& step : steps) {
             FReadsProcesses = FReadsProcesses || step.ReadsProcesses;
             FEndsTransaction = FEndsTransaction || step.Kind == TSqliteStep::TKind::CommitTransaction ||
@@ -53,10 +54,8 @@ public:
         }
     }
 
-    const std::string& SQL() const override { return FInner->SQL(); }
-    int ParamCount() const override { return FInner->ParamCount(); }
     void BindParam(int index, const Variant& value, TFieldType dataType) override {
-        FInner->BindParam(index, value, dataType);
+        Inner().BindParam(index, value, dataType);
         FValues.at(static_cast<size_t>(index)) = {value, dataType};
     }
     void Execute() override {
@@ -71,7 +70,7 @@ public:
         }
         for (const TSqliteRowLock& lock : FLocks)
             LockRows(lock);
-        FInner->Execute();
+        Inner().Execute();
         if (FBeginsTransaction)
             FSession.TextTransaction = true;
         if (FEndsTransaction) {
@@ -79,19 +78,6 @@ public:
             Release();
         }
     }
-    int ColumnCount() const override { return FInner->ColumnCount(); }
-    const TDbColumnInfo& Column(int index) const override { return FInner->Column(index); }
-    bool Fetch() override { return FInner->Fetch(); }
-    bool IsNull(int column) override { return FInner->IsNull(column); }
-    int64_t GetInt64(int column) override { return FInner->GetInt64(column); }
-    double GetDouble(int column) override { return FInner->GetDouble(column); }
-    std::string_view GetText(int column) override { return FInner->GetText(column); }
-    Currency GetCurrency(int column) override { return FInner->GetCurrency(column); }
-    TDateTime GetDateTime(int column) override { return FInner->GetDateTime(column); }
-    Variant GetValue(int column) override { return FInner->GetValue(column); }
-    int64_t RowsAffected() const override { return FInner->RowsAffected(); }
-    Variant GetOutputParam(int index) override { return FInner->GetOutputParam(index); }
-    void Reset() override { FInner->Reset(); }
 
 private:
     void LockRows(const TSqliteRowLock& lock) {
@@ -120,7 +106,6 @@ private:
             FSession.Sessions->Release(FSession.Spid);
     }
 
-    std::unique_ptr<IDbDriverCommand> FInner;
     TSqliteModeSession& FSession;
     std::vector<std::pair<Variant, TFieldType>> FValues;
     std::vector<TSqliteRowLock> FLocks;

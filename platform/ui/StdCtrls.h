@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/EnumSet.h"
 #include "platform/ui/Controls.h"
 
 // A push button; Click runs OnClick.
@@ -24,6 +25,18 @@ public:
     bool ReadOnly = false;
 };
 
+// How an owner-drawn item is shown.
+enum TOwnerDrawStateItem {
+    odSelected,
+    odGrayed,
+    odDisabled,
+    odChecked,
+    odFocused,
+    odDefault,
+    odComboBoxEdit
+};
+using TOwnerDrawState = TEnumSet<TOwnerDrawStateItem, 7>;
+
 // A combo box of items (texts with optional objects, not owned) and the selected one. The
 // program's own selection calls no OnChange; OnChange is the combo box's event for its user.
 class TComboBox : public TWinControl {
@@ -40,8 +53,11 @@ public:
     void SetItemIndex(int AIndex) { FItemIndex = AIndex >= 0 && AIndex < FItems.Count() ? AIndex : -1; }
 
     TNotifyEvent OnChange;
+    // What an owner-drawn item is painted on.
+    TCanvas& Canvas() { return FCanvas; }
 
 private:
     TStringList FItems;
+    TCanvas FCanvas;
     int FItemIndex = -1;
 };

@@ -5,6 +5,7 @@
 #include "support/Reconnects.h"
 #include "support/SqliteFile.h"
 
+#include "domain/entities/TerminalFX.h"
 #include "export/unit/ItemLines.h"
 #include "export/unit/Ledrix.h"
 #include "export/unit/LedrixLog.h"
@@ -237,6 +238,31 @@ TEST_F(ItemLines, AnOpenThatRecoveryCannotSaveIsLoggedAndFails) {
                                   "\rOriginal SQL Error (code=1200): ");
     EXPECT_NE(log.find(logged), std::string::npos) << log;
     EXPECT_EQ(FState->GetSQLConnection()->DataSetCount(), 0);
+}
+
+TEST_F(ItemLines, ALostConnectionIsRecoveredUnlessANightAuditRuns) {
+    // The plug-in's start-up starts the terminal unit, whose observer answers reconnects.
+    struct TTerminalUnit {
+        TTerminalUnit() { TTerminalFXUnit::Initialization(); }
+        ~TTerminalUnit() { TTerminalFXUnit::Finalization(); }
+    } unit;
+    AddRows({{"Morgenmad", 145}});
+    TSQLConnection hotel;
+    hotel.SetDriverName("sqlite");
+    hotel.Params().Add("Database=" + DefaultDatabase->File());
+    hotel.ExecuteDirect("CREATE TABLE Terminals (TerminalNumber INTEGER PRIMARY KEY, Name TEXT, "
+                        "NightAuditRunning INTEGER)");
+    hotel.ExecuteDirect("INSERT INTO Terminals (Name, NightAuditRunning) VALUES ('Front', 0)");
+    TDbFaultInjector& faults = TDbFaultInjector::Install(*FState->GetSQLConnection());
+    faults.KillConnection();
+    EXPECT_TRUE(ExportOne()) << TodaysLog();
+    EXPECT_EQ(ItemTails().size(), 1u);
+    hotel.ExecuteDirect("UPDATE Terminals SET NightAuditRunning = 1");
+    ASSERT_TRUE(TTerminalFX::IsNightAuditRunning(nullptr));
+    faults.KillConnection();
+    EXPECT_FALSE(ExportOne());
+    EXPECT_NE(TodaysLog().find("Reconnect not allowed while NightAudit"), std::string::npos) << TodaysLog();
+    hotel.ExecuteDirect("DROP TABLE Terminals");
 }
 
 TEST_F(ItemLines, AnAmountTooLargeForItsFieldFailsTheLineAndTheExport) {

@@ -10,6 +10,7 @@
 //       opens a file with a first record, unloads and loads the plug-in again, opens a file with a
 //       second record and then writes bill 1 with the first record and bill 2 with the second
 
+#include "HostRecord.h"
 #include "HostRoad.h"
 #include "PluginLibrary.h"
 
@@ -26,17 +27,7 @@
 
 namespace {
 
-#if defined(__i386__)
-#define HOST_CALL __attribute__((stdcall))
-#else
-#define HOST_CALL
-#endif
-
-using TSetVars = std::uint8_t(HOST_CALL*)(void*, std::int32_t);
-using TRecordCall = std::uint8_t(HOST_CALL*)(void*);
-
-constexpr std::size_t kBillNo = 4816;
-constexpr std::size_t kHeadNumber = 4820;
+using namespace HostRecord;
 
 class TProbe {
 public:
