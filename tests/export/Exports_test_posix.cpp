@@ -50,12 +50,9 @@ TEST_F(ExportPaths, WithTheCurrentFolderDeletedNoLogFolderGoesToTheRoot) {
     std::filesystem::current_path("Gone");
     std::filesystem::remove(std::filesystem::current_path());
     EXPECT_FALSE(Ledrix::OpenInvoiceFile(nullptr));
-    const bool rootLogs = std::filesystem::exists("/Logs");
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    if (rootLogs) {
-        std::filesystem::remove_all("/Logs");
-    }
-    EXPECT_FALSE(rootLogs);
+    // A test deletes nothing outside its own folder: a /Logs the library made is left for a
+    // person to remove.
+    EXPECT_FALSE(std::filesystem::exists("/Logs")) << "the library made /Logs";
 }
 
 } // namespace
