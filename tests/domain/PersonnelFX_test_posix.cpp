@@ -15,16 +15,20 @@ class PersonnelFXTest : public DomainDbTest {
 protected:
     void SetUp() override {
         DomainDbTest::SetUp();
-        CreateTables({"Personel", "PersonelDepartmentsXtab", "Departments"});
+        CreateTables({"Personel", "PersonelDepartmentsXtab", "Departments", "ConferenceRooms"});
         // Anna works at hotels 1 and 2, Bo at hotel 1 and in a deleted department, Carl is
         // inactive, Dag is deleted, Eva (an automatic day user) has no department.
-        RunOnDatabase("INSERT INTO Personel (UserIDNumber, UserIDCode, PASSWD, ActivePerson, MarkAsDeleted, "
-                      "UserTypeNumber) VALUES (1, 'Anna', 'a', 1, 0, 1), (2, 'bo', 'b', NULL, NULL, 1), "
-                      "(3, 'carl', 'c', 0, 0, 1), (4, 'dag', 'd', 1, 1, 2), (5, 'eva', 'e', 1, 0, 3);"
-                      "INSERT INTO Departments (PK_Department, HotelNumber, MarkAsDeleted) VALUES "
-                      "(10, 1, 0), (20, 2, 0), (30, 1, 1);"
-                      "INSERT INTO PersonelDepartmentsXtab (UserIDNumber, FK_Department) VALUES "
-                      "(1, 10), (1, 20), (2, 10), (2, 30), (3, 10), (4, 10)");
+        RunOnDatabase(
+            "INSERT INTO Personel (UserIDNumber, UserIDCode, PASSWD, ActivePerson, MarkAsDeleted, "
+            "UserTypeNumber) VALUES (1, 'Anna', 'a', 1, 0, 1), (2, 'bo', 'b', NULL, NULL, 1), "
+            "(3, 'carl', 'c', 0, 0, 1), (4, 'dag', 'd', 1, 1, 2), (5, 'eva', 'e', 1, 0, 3);"
+            "INSERT INTO Departments (PK_Department, HotelNumber, MarkAsDeleted) VALUES "
+            "(10, 1, 0), (20, 2, 0), (30, 1, 1);"
+            "INSERT INTO PersonelDepartmentsXtab (UserIDNumber, FK_Department) VALUES "
+            "(1, 10), (1, 20), (2, 10), (2, 30), (3, 10), (4, 10);"
+            "UPDATE Personel SET FirstName = 'Anna', LastName = 'Berg', FK_HallNumber = 40, "
+            "LastWareGroupNumber = 6 WHERE UserIDNumber = 1;"
+            "INSERT INTO ConferenceRooms (ConferenceRoomNumber, ConferenceRoomTypeNumber) VALUES (40, 8)");
     }
 
     // The rows as "user/department;" in the order read.
@@ -35,6 +39,15 @@ protected:
             rows += APersonnel.Client()->FieldByName("UserIDNumber").AsString() + "/" +
                     APersonnel.Client()->FieldByName("PK_Department").AsString() + ";";
         return rows;
+    }
+
+    // The users of the rows, joined by ",".
+    static std::string Users(TPersonnelFX& APersonnel) {
+        APersonnel.Client()->Open();
+        std::string users;
+        for (APersonnel.Client()->First(); !APersonnel.Client()->Eof(); APersonnel.Client()->Next())
+            users += (users.empty() ? "" : ",") + APersonnel.Client()->FieldByName("UserIDNumber").AsString();
+        return users;
     }
 };
 
@@ -70,9 +83,65 @@ TEST_F(PersonnelFXTest, TheLoginSelectionsGiveTheActiveUsersInTheirLiveDepartmen
     }
 }
 
-TEST_F(PersonnelFXTest, AHotelListElementThatIsNoIntegerIsRefused) {
+TEST_F(PersonnelFXTest, TheUserListsSelectByDepartmentHotelTypeAndName) {
+    struct TCase {
+        const char* What;
+        std::function<void(TPersonnelFX&)> Select;
+        std::string Users;
+    };
+    const TPersonelTypeSet ordinary{utOrdinary};
+    const std::vector<TCase> cases = {
+        {"for login, ordinary", [&](TPersonnelFX& p) { p.SelectPersonelForLogin(2, cotMPMS, ordinary); },
+         "1"},
+        {"for login, any hotel", [&](TPersonnelFX& p) { p.SelectPersonelForLogin(2, cotNone, ordinary); },
+         "1,1,2"},
+        {"by department", [](TPersonnelFX& p) { p.SelectPersonelByDepartment(20); }, "1"},
+        {"by department list", [](TPersonnelFX& p) { p.SelectPersonelByDepartment("30, 20", false); }, "1,2"},
+        {"by department, all", [](TPersonnelFX& p) { p.SelectPersonelByDepartment("", false); }, "1,2,3,4"},
+        {"by hotel", [](TPersonnelFX& p) { p.SelectPersonelByHotel(2); }, "1"},
+        {"by department text, active",
+         [&](TPersonnelFX& p) { p.SelectPersonelByPKDepartmentStr("10", ordinary, true); }, "1,2"},
+        {"search by first name", [](TPersonnelFX& p) { p.SelectForSearch("", false, "*AN*", "", "", ""); },
+         "1"},
+        {"search at hotel 2", [](TPersonnelFX& p) { p.SelectForSearch("2", false, "", "", "a", ""); }, "1"},
+        {"search at hotel 1, inactive too",
+         [](TPersonnelFX& p) { p.SelectForSearch("1", true, "", "", "c", ""); }, "3"},
+        {"search, treaters",
+         [](TPersonnelFX& p) {
+             p.SelectForSearch("", false, "", "", "", "");
+             p.SelectTreaters();
+         },
+         "1"},
+    };
+    for (const TCase& c : cases) {
+        TPersonnelFX personnel(nullptr);
+        c.Select(personnel);
+        EXPECT_EQ(Users(personnel), c.Users) << c.What;
+    }
+}
+
+TEST_F(PersonnelFXTest, AListElementThatIsNoIntegerIsRefused) {
     TPersonnelFX personnel(nullptr);
     EXPECT_THROW(personnel.SelectUserForLogin(1, "1,2) OR (1=1"), EConvertError);
+    EXPECT_THROW(personnel.SelectPersonelByDepartment("10,x", false), EConvertError);
+    EXPECT_THROW(personnel.SelectForSearch("1;DROP", false, "a", "", "", ""), EConvertError);
+}
+
+TEST_F(PersonnelFXTest, TheClassFunctionsReadAndWriteOneUser) {
+    EXPECT_EQ(TPersonnelFX::GetLastWareGroupUsed(1), 6);
+    EXPECT_EQ(TPersonnelFX::GetLastWareGroupUsed(99), -1);
+    TPersonnelFX::SetLastWareGroupUsed(Writer(), 2, 9);
+    TPersonnelFX::SetLanguageID(Writer(), 2, 3);
+    EXPECT_EQ(TPersonnelFX::GetLastWareGroupUsed(2), 9);
+    EXPECT_EQ(TPersonnelFX::GetLastWareGroupUsed(1), 6);
+    EXPECT_TRUE(TPersonnelFX::ExistsUserIDNumber(3));
+    EXPECT_FALSE(TPersonnelFX::ExistsUserIDNumber(99));
+    EXPECT_EQ(TPersonnelFX::GetPersonnelFullname(40), "Anna Berg");
+    EXPECT_EQ(TPersonnelFX::GetPersonnelFullname(41), " ");
+    EXPECT_EQ(TPersonnelFX::GetPersonnelFullnameFromConferenceTypeNumber(8), "Anna Berg");
+    EXPECT_EQ(TPersonnelFX::GetDefaultUISettingUserId(1, 1), -1);
+    RunOnDatabase("UPDATE Personel SET UserTypeNumber = 7 WHERE UserIDNumber = 2");
+    EXPECT_EQ(TPersonnelFX::GetDefaultUISettingUserId(1, 1), 2);
 }
 
 TEST_F(PersonnelFXTest, TheLoginSelectionSendsTheNameAsAParameter) {
