@@ -129,14 +129,24 @@ void TPersonnelFX::SelectTreaters() {
 }
 
 void TPersonnelFX::SelectPersonelByDepartment(int ADepartmentNumber) {
+    SelectByDepartment(std::to_string(ADepartmentNumber));
+}
+
+void TPersonnelFX::SelectPersonelByDepartment() {
+    const TPersonelDef& def = CorvaneDef()->Personel();
+    TableDef()->Add(TableDef()->Item(def.FK_HallNumber()), "PK_Department");
+    SelectByDepartment(":PK_Department");
+    CreateSQL();
+}
+
+void TPersonnelFX::SelectByDepartment(const std::string& ADepartment) {
     SelectSQL().Clear();
     SelectSQL().Add("/*TPersonelFX.SelectPersonelByDepartment*/SELECT DISTINCT Personel.* FROM Personel" +
                     GetTableHintSQL());
     SelectSQL().Add(
         "INNER JOIN PersonelDepartmentsXTab  WITH (NOLOCK) ON PersonelDepartmentsXTab.UserIdNumber = "
         "Personel.UserIdNumber");
-    SelectSQL().Add("INNER JOIN Departments  WITH (NOLOCK) ON Departments.PK_Department = " +
-                    std::to_string(ADepartmentNumber) +
+    SelectSQL().Add("INNER JOIN Departments  WITH (NOLOCK) ON Departments.PK_Department = " + ADepartment +
                     " AND Departments.PK_Department = PersonelDepartmentsXTab.FK_Department");
     SetOrderBySQL("ORDER BY Personel.UserIdCode");
 }

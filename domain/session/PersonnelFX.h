@@ -34,6 +34,9 @@ public:
     void ExcludeAutoDayNight();
     void SelectTreaters();
     void SelectPersonelByDepartment(int ADepartmentNumber);
+    // The same with the parameter :PK_Department (a column of that name is added to the
+    // definition); the statement is built at once.
+    void SelectPersonelByDepartment();
     // The users of the departments of the comma-separated list (all for an empty list); with
     // UpgradeOnly only the restriction is added to the select text already there.
     void SelectPersonelByDepartment(const std::string& ADepartmentListCSV, bool UpgradeOnly);
@@ -83,6 +86,8 @@ private:
     void SelectLoginJoins(const std::string& AOperation, const std::string& ABeforeFrom,
                           const std::string& AJoin);
     void AddLoginConditions();
+    // The users of the department ADepartment (a number or a parameter) names.
+    void SelectByDepartment(const std::string& ADepartment);
     // "(:<AName>1,:<AName>2,...)" for the integers of ACSV, bound by BindLists; an element that is
     // no integer raises EConvertError.
     std::string ListParams(const std::string& AName, const std::string& ACSV);

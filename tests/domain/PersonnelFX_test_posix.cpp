@@ -96,6 +96,12 @@ TEST_F(PersonnelFXTest, TheUserListsSelectByDepartmentHotelTypeAndName) {
         {"for login, any hotel", [&](TPersonnelFX& p) { p.SelectPersonelForLogin(2, cotNone, ordinary); },
          "1,1,2"},
         {"by department", [](TPersonnelFX& p) { p.SelectPersonelByDepartment(20); }, "1"},
+        {"by department parameter",
+         [](TPersonnelFX& p) {
+             p.SelectPersonelByDepartment();
+             p.Params().ParamByName("PK_Department").SetAsInteger(10);
+         },
+         "1,2,3,4"},
         {"by department list", [](TPersonnelFX& p) { p.SelectPersonelByDepartment("30, 20", false); }, "1,2"},
         {"by department, all", [](TPersonnelFX& p) { p.SelectPersonelByDepartment("", false); }, "1,2,3,4"},
         {"by hotel", [](TPersonnelFX& p) { p.SelectPersonelByHotel(2); }, "1"},
