@@ -3,6 +3,7 @@
 #include "domain/entities/IntegerList.h"
 #include "domain/entities/SharedInstance.h"
 #include "domain/session/PersonelKL.h"
+#include "domain/settings/HotelSetupTX.h"
 #include "framework/util/UnitController.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -312,6 +313,27 @@ void TPersonnelFX::SelectForSearch(const std::string& AHotels, bool AShowInactiv
 void TPersonnelFX::SelectByPersonelTypeSet(const TPersonelTypeSet& APersonelTypeSet) {
     if (!APersonelTypeSet.IsEmpty())
         WhereSQL().Add("AND UserTypeNumber IN (" + TypeSetToCSV(APersonelTypeSet) + ")");
+}
+
+void TPersonnelFX::SelectForReportAutomationSetup(const TPersonelTypeSet& APersonelTypeSet) {
+    const std::string nightUser = THotelSetupTX::Setting(hsReportAutomationUserName2, 0, {});
+    const std::string dayUser = THotelSetupTX::Setting(hsReportAutomationUserName1, 0, {});
+    SelectSQL().Clear();
+    SelectSQL().Add("/*TPersonnelFX.SelectForReportAutomationSetup*/");
+    for (const char* column : {"UserIdCode", "FirstName", "LastName"}) {
+        const std::string night = std::string("Night") + column;
+        const std::string day = std::string("Day") + column;
+        FTexts.emplace_back(night, nightUser);
+        FTexts.emplace_back(day, dayUser);
+        SelectSQL().Add(std::string(column == std::string("UserIdCode") ? "SELECT" : ",") +
+                        " CASE Personel.UserTypeNumber WHEN 3 THEN :" + night + " WHEN 4 THEN :" + day +
+                        " ELSE Personel." + column + " END AS " + column);
+    }
+    SelectSQL().Add(", Personel.*");
+    SelectSQL().Add("FROM Personel" + GetTableHintSQL());
+    WhereSQL().Clear();
+    SelectByPersonelTypeSet(APersonelTypeSet);
+    BindParams();
 }
 
 TMasterLoginState TPersonnelFX::MasterLoginCheck(const std::string& AUserName, const std::string& APassword) {

@@ -52,6 +52,9 @@ public:
     void SelectOnlyActive(bool AOrderBy);
     void SelectOnlyActiveForUserChange();
     void SelectByPersonelTypeSet(const TPersonelTypeSet& APersonelTypeSet);
+    // All columns, with UserIdCode, FirstName and LastName of the automatic night and day users
+    // (types 3 and 4) replaced by the report-automation user names of the settings.
+    void SelectForReportAutomationSetup(const TPersonelTypeSet& APersonelTypeSet);
     // Ordinary users whose names start with the given texts ("*" removed; an empty text sets no
     // condition), in the hotels of the list when it is not empty; the inactive ones only with
     // AShowInactive. VisibleFields is not used.

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "DomainDbFixture.h"
+#include "SettingsDbFixture.h"
 #include "domain/session/PersonnelFX.h"
 
 namespace {
 
-class PersonnelFXTest : public DomainDbTest {
+class PersonnelFXTest : public SettingsDbTest {
 protected:
     void SetUp() override {
-        DomainDbTest::SetUp();
+        SettingsDbTest::SetUp();
         CreateTables({"Personel", "PersonelDepartmentsXtab", "Departments", "ConferenceRooms"});
         // Anna works at hotels 1 and 2, Bo at hotel 1 and in a deleted department, Carl is
         // inactive, Dag is deleted, Eva (an automatic day user) has no department.
@@ -124,6 +124,21 @@ TEST_F(PersonnelFXTest, TheUserListsSelectByDepartmentHotelTypeAndName) {
         c.Select(personnel);
         EXPECT_EQ(Users(personnel), c.Users) << c.What;
     }
+}
+
+TEST_F(PersonnelFXTest, TheAutomaticUsersShowTheReportAutomationNames) {
+    AddSetupRow("ReportAutomationUserName2", "Night reports");
+    AddSetupRow("ReportAutomationUserName1", "Day reports");
+    RunOnDatabase("UPDATE Personel SET UserTypeNumber = 4 WHERE UserIDNumber = 4");
+    TPersonnelFX personnel(nullptr);
+    personnel.SelectForReportAutomationSetup(TPersonelTypeSet{utOrdinary, utAutoDay, utAutoNight});
+    personnel.Client()->Open();
+    std::string rows;
+    for (TBasicClient& client = *personnel.Client(); !client.Eof(); client.Next())
+        rows += client.Fields()[0].AsString() + "/" + client.Fields()[1].AsString() + "/" +
+                client.Fields()[2].AsString() + ";";
+    EXPECT_EQ(rows, "Anna/Anna/Berg;bo//;carl//;Day reports/Day reports/Day reports;Night reports/Night "
+                    "reports/Night reports;");
 }
 
 TEST_F(PersonnelFXTest, AListElementThatIsNoIntegerIsRefused) {
