@@ -63,8 +63,16 @@ TEST_F(PersonelAccessFXTest, TheCustomerFormAsksTheSharedInstancesUser) {
 TEST_F(PersonelAccessFXTest, TheHighestFunctionNumberIsSelected) {
     TPersonelAccessFX access(nullptr);
     access.SelectMaxAreaFunctionNumber(0, 7);
+    TRecordingDriver& sent = RecordDefaultState();
     access.Client()->Open();
     EXPECT_EQ(access.Client()->FieldByName("MaxAreaNumber").AsInteger(), 2);
+    ASSERT_FALSE(sent.Texts.empty());
+    EXPECT_EQ(sent.CountContaining(
+                  "/*TPersonelAccessFX.SelectMaxAreaFunctionNumber*/SELECT Max(AreaFunctionNumber) "
+                  "AS MaxAreaNumber FROM PersonelAccess WITH (NOLOCK) "),
+              1)
+        << sent.Texts.back();
+    EXPECT_EQ(sent.CountContaining("AND UserIDNumber=7"), 1) << sent.Texts.back();
 }
 
 TEST(PersonelAccessCaptions, EachProgramPartHasItsTable) {
