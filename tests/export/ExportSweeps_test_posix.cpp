@@ -1,6 +1,7 @@
 // An invoice export with every file step failed in turn (once, and from that step on as a full
-// disk does), with every step of its daily log failed in the same way, and with each invoice's
-// item query failed in turn by each kind of server failure. Whatever fails, each call either
+// disk does), with every step of its daily log failed in the same way, with each invoice's item
+// query failed in turn by each kind of server failure, and with each step of reopening a lost
+// connection failed. Whatever fails, each call either
 // reported True with all its lines whole in the file or False with a line in the log (unless the
 // log itself failed in that call), no line is ever partly written, the earlier run's file of the
 // day and the day's earlier log lines are never lost, and after a file step failed
@@ -376,13 +377,17 @@ struct TServerFault {
     std::function<void(TDbFaultInjector&)> Inject;
 };
 
+// Lets every lost connection be reopened while it lives.
+std::unique_ptr<TzoObserver> AllowReconnect() {
+    return GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
+        if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
+            state->SetReconnectAllowed(true);
+        }
+    });
+}
+
 TEST_F(ExportSweep, EachInvoicesItemQueryFailedByEachKindOfServerFailure) {
-    const auto allowReconnect =
-        GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
-            if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
-                state->SetReconnectAllowed(true);
-            }
-        });
+    const auto allowReconnect = AllowReconnect();
     TDbFaultInjector& faults = TDbFaultInjector::Install(*FState->GetSQLConnection());
     const auto failQuery = [](const char* Message, int Code) {
         return [Message, Code](TDbFaultInjector& F) { F.FailNextStatement(Message, Code, "Transactions"); };
@@ -404,6 +409,47 @@ TEST_F(ExportSweep, EachInvoicesItemQueryFailedByEachKindOfServerFailure) {
             });
             CheckInvariant(run, kind.Name + " at bill " + std::to_string(failed), false);
             EXPECT_TRUE(run.Closed) << kind.Name;
+        }
+    }
+}
+
+// A connection lost under an invoice's item query, whose reopening then fails at each of its steps:
+// the open and each of the connection defaults set after it. That invoice fails and is logged;
+// the later ones reopen the connection.
+TEST_F(ExportSweep, EachStepOfReconnectingAfterALostConnectionFailed) {
+    const auto allowReconnect = AllowReconnect();
+    TDbFaultInjector& faults = TDbFaultInjector::Install(*FState->GetSQLConnection());
+    const std::vector<TServerFault> steps = {
+        {"open",
+         [](TDbFaultInjector& F) {
+             F.RefuseNextOpen(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
+         }},
+        {"isolation level",
+         [](TDbFaultInjector& F) {
+             F.FailNextStatement(DbServerErrors::LockTimeOut, DbServerErrors::LockTimeOutCode,
+                                 "SET TRANSACTION ISOLATION LEVEL");
+         }},
+        {"lock time-out",
+         [](TDbFaultInjector& F) {
+             F.FailNextStatement("Incorrect syntax near 'LOCK_TIMEOUT'.", 102, "SET LOCK_TIMEOUT");
+         }},
+    };
+    for (const TServerFault& step : steps) {
+        for (int failed = 1; failed <= kBills; ++failed) {
+            Reset();
+            const TRun run = Export([&](int Bill) {
+                if (Bill == failed) {
+                    faults.KillConnection();
+                    step.Inject(faults);
+                }
+            });
+            const std::string name = "reconnect's " + step.Name + " failed at bill " + std::to_string(failed);
+            CheckInvariant(run, name, false);
+            EXPECT_TRUE(run.Opened && run.Closed) << name;
+            EXPECT_FALSE(run.Written[static_cast<std::size_t>(failed - 1)]) << name;
+            for (int bill = failed + 1; bill <= kBills; ++bill) {
+                EXPECT_TRUE(run.Written[static_cast<std::size_t>(bill - 1)]) << name << ": bill " << bill;
+            }
         }
     }
 }
