@@ -10,7 +10,9 @@
 #include "domain/entities/TerminalFX.h"
 #include "domain/session/LoginSMXShutdown.h"
 #include "domain/session/NotificationSMX.h"
+#include "domain/session/PersonelAccessFX.h"
 #include "domain/session/PersonelKL.h"
+#include "domain/session/PersonnelFX.h"
 #include "domain/settings/HotelSetupFX.h"
 #include "domain/settings/HotelSetupKL.h"
 #include "domain/settings/HotelSetupMX.h"
@@ -27,7 +29,9 @@ void AddDomainUnits(TUnitSequence& AUnits) {
     AUnits.Register(IdentityFXUnit());
     AUnits.Register(LoginSMXShutdownUnit());
     AUnits.Register(NotificationSMXUnit());
+    AUnits.Register(PersonelAccessFXUnit());
     AUnits.Register(PersonelKLUnit());
+    AUnits.Register(PersonnelFXUnit());
     AUnits.Register(ProjectCodesFXUnit());
     AUnits.Register(ReportAutomationKLUnit());
     AUnits.Register(TerminalFXUnit());
