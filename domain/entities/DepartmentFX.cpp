@@ -1,0 +1,176 @@
+#include "domain/entities/DepartmentFX.h"
+
+#include "domain/entities/IntegerList.h"
+#include "domain/entities/SharedInstance.h"
+#include "framework/data/DataComponentsClient.h"
+#include "framework/util/UnitController.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+TSharedInstance<TDepartmentFX> SharedDepartmentsInstance("TDepartmentFX", "Shared");
+
+const TUnitRegistration Registration("DepartmentFX", TUnitRank::urDomain, 0,
+                                     TDepartmentFXUnit::Initialization, TDepartmentFXUnit::Finalization);
+
+const TDepartmentsDef& Departments() {
+    return CorvaneDef()->Departments();
+}
+
+// The client of Shared at the department's row; nil when it is not there.
+TDataSet* SharedRow(int APK_Department) {
+    TDataSet* client = TDepartmentFX::Shared()->Client();
+    return client->Locate(Departments().PK_Department(), Variant(APK_Department)) ? client : nullptr;
+}
+
+bool SharedFlag(int APK_Department, const std::string& AFieldName) {
+    TDataSet* row = SharedRow(APK_Department);
+    return row != nullptr && row->FieldByName(AFieldName).AsBoolean();
+}
+
+} // namespace
+
+void TDepartmentFX::SetHotelNumbers(const std::string& Value) {
+    FHotelNumbers = IntegerCSV(Value);
+}
+
+std::string TDepartmentFX::DepartmentStrList(const std::string& APK_Departments) {
+    std::string result;
+    if (APK_Departments.empty())
+        return result;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = APK_Departments.find(',', start);
+        const int number = StrToInt(Trim(APK_Departments.substr(start, comma - start)));
+        if (number < 1 || number > static_cast<int>(DepartmentLetters.size()))
+            throw ERangeError("Range check error");
+        result += DepartmentLetters[static_cast<size_t>(number - 1)];
+        if (comma == std::string::npos)
+            return result;
+        start = comma + 1;
+    }
+}
+
+std::string TDepartmentFX::PK_DepartmentToDepartmentNumber(int APK_Department, int AHotelNumber) {
+    TDataSet& client = *Shared()->Client();
+    const bool found =
+        AHotelNumber >= 0
+            ? client.Locate(Departments().PK_Department() + ";" + Departments().HotelNumber(),
+                            std::vector<Variant>{Variant(APK_Department), Variant(AHotelNumber)})
+            : client.Locate(Departments().PK_Department(), Variant(APK_Department));
+    return found ? client.FieldByName(Departments().DepartmentNumber()).AsString() : std::string();
+}
+
+int TDepartmentFX::DepartmentNumberToPK_Department(const std::string& ADepartmentNumber, int AHotelNumber) {
+    TDataSet& client = *Shared()->Client();
+    const bool found =
+        AHotelNumber >= 0
+            ? client.Locate(Departments().DepartmentNumber() + ";" + Departments().HotelNumber(),
+                            std::vector<Variant>{Variant(ADepartmentNumber), Variant(AHotelNumber)})
+            : client.Locate(Departments().DepartmentNumber(), Variant(ADepartmentNumber));
+    return found ? client.FieldByName(Departments().PK_Department()).AsInteger() : 0;
+}
+
+bool TDepartmentFX::Validate(const std::string& AValue, const std::string& AValidDepartments) {
+    if (AValue.empty())
+        throw ERangeError("Range check error");
+    if (AValue.size() > 1)
+        return false;
+    const std::string& valid = AValidDepartments.empty() ? DepartmentLetters : AValidDepartments;
+    return valid.find(AValue[0]) != std::string::npos;
+}
+
+int TDepartmentFX::ValidateStr(std::string& Departments, std::string AValidDepartments) {
+    int result = -1;
+    std::string cleaned;
+    const std::string upper = UpperCase(Departments);
+    AValidDepartments = UpperCase(AValidDepartments);
+    for (char c : upper) {
+        if (!AValidDepartments.empty() && AValidDepartments.find(c) == std::string::npos) {
+            result = 2;
+        } else if (Validate(std::string(1, c), AValidDepartments)) {
+            cleaned += c;
+            result = 0;
+        } else {
+            result = 1;
+        }
+    }
+    if (cleaned != Departments)
+        Departments = cleaned;
+    return result;
+}
+
+void TDepartmentFX::SelectOnlyActive() {
+    WhereSQL().Add("AND IsNull(Departments.MarkAsDeleted, 0) = 0");
+}
+
+void TDepartmentFX::SelectWithChecked(const std::string& AHotelCSV) {
+    const std::string hotels = AHotelCSV.empty() ? std::string("-1") : IntegerCSV(AHotelCSV);
+    TStrings& sql = SelectSQL();
+    sql.Clear();
+    sql.Add("/*" + ClassName() + ".SelectWithChecked*/SELECT CAST(0 AS Bit) AS Selected, PK_Department,");
+    sql.Add("DepartmentNumber, Name, Customer.LastName AS HotelName");
+    sql.Add("FROM Departments WITH (NOLOCK)");
+    sql.Add("INNER JOIN Customer WITH (NOLOCK) ON Customer.HotelNumber = Departments.HotelNumber");
+    sql.Add("  AND ISNULL(Customer.MarkAsDeleted, 0) = 0");
+    sql.Add("  AND Customer.CustomerTypeNUmber = 7");
+    WhereSQL().Clear();
+    WhereSQL().Add("AND Departments.HotelNumber IN (" + hotels + ")");
+}
+
+bool TDepartmentFX::ForceUponOperator(int APK_Department) {
+    return SharedFlag(APK_Department, Departments().ForceOnCashierID());
+}
+
+bool TDepartmentFX::UseQuickLogin(int APK_Department) {
+    return SharedFlag(APK_Department, Departments().UseQuickLogin());
+}
+
+bool TDepartmentFX::QuickUserChange(int APK_Department) {
+    return SharedFlag(APK_Department, Departments().QuickUserChange());
+}
+
+bool TDepartmentFX::UseOneClickPosting(int APK_Department) {
+    return SharedFlag(APK_Department, Departments().OneClickPosting());
+}
+
+int TDepartmentFX::TransferWareID(int APK_Department) {
+    TDataSet* row = SharedRow(APK_Department);
+    return row != nullptr ? row->FieldByName(Departments().TransferID()).AsInteger() : -1;
+}
+
+int TDepartmentFX::GetDefaultAutoChargeDepartment(int AHotelNumber, bool AWorkAsUsual) {
+    TDepartmentFX departments(nullptr);
+    departments.Properties->SetAutocharge(true);
+    if (!AWorkAsUsual || AHotelNumber > 0)
+        departments.Properties->SetHotelNumber(AHotelNumber);
+    else if (AHotelNumber == 0)
+        // Joined by AND: the department must also have Autocharge set and be active.
+        departments.SetAsNULL(Departments().HotelNumber(), niwAND);
+    departments.SelectOnlyActive();
+    departments.SetOrderBySQL("ORDER BY Departments.DepartmentNumber");
+    departments.Open();
+    return departments.Eof() ? -1 : departments.Properties->PK_Department();
+}
+
+TDepartmentFX* TDepartmentFX::Shared() {
+    return SharedDepartmentsInstance.Get([](TDepartmentFX& departments) { departments.SelectOnlyActive(); });
+}
+
+void TDepartmentFX::SetActive(bool Value) {
+    if (Value && !FHotelNumbers.empty()) {
+        const std::string condition = "HotelNumber in (" + FHotelNumbers + ")";
+        // A first line reads "WHERE" in place of "And" once the statement was built.
+        if (WhereSQL().IndexOf("And " + condition) < 0 && WhereSQL().IndexOf("WHERE " + condition) < 0)
+            WhereSQL().Add("And " + condition);
+    }
+    TBaseDepartmentsFX::SetActive(Value);
+}
+
+void TDepartmentFXUnit::Initialization() {
+    SharedDepartmentsInstance.Forget();
+}
+
+void TDepartmentFXUnit::Finalization() {
+    SharedDepartmentsInstance.Reset();
+}

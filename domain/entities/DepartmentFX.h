@@ -1,0 +1,73 @@
+#pragma once
+// Table Departments: the working units of a hotel, each with a key and a one-character number
+// unique within its hotel. Converts between characters and keys, validates character lists,
+// answers the login's flag questions from a shared instance and builds the selections of the
+// login and the set-up screens.
+
+#include "schema/BaseDepartmentsFX.h"
+
+#include <string>
+
+// The characters department numbers are drawn from, in drawing order.
+inline const std::string DepartmentLetters = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+class TDepartmentFX : public TBaseDepartmentsFX {
+public:
+    explicit TDepartmentFX(TComponent* AOwner) : TDepartmentFX(AOwner, nullptr) {}
+    TDepartmentFX(TComponent* AOwner, TXState* AState) : TBaseDepartmentsFX(AOwner, AState) {
+        NameComponent();
+    }
+    std::string ClassName() const override { return "TDepartmentFX"; }
+
+    // The comma-separated hotel numbers every opening is restricted to; an element that is no
+    // integer raises EConvertError and leaves the list as it was.
+    const std::string& HotelNumbers() const { return FHotelNumbers; }
+    void SetHotelNumbers(const std::string& Value);
+
+    static std::string DepartmentStr() { return DepartmentLetters; }
+    // The characters of the comma-separated numbers 1 to 35, in list order; a number outside
+    // raises ERangeError, an element that is no number EConvertError.
+    static std::string DepartmentStrList(const std::string& APK_Departments);
+    // The DepartmentNumber of the key in Shared (within AHotelNumber when it is 0 or more); "" when
+    // there is none.
+    static std::string PK_DepartmentToDepartmentNumber(int APK_Department, int AHotelNumber);
+    // The key of the character (letter case counts) in Shared; 0 when there is none.
+    static int DepartmentNumberToPK_Department(const std::string& ADepartmentNumber, int AHotelNumber);
+    // A one-character text found in AValidDepartments, or among DepartmentLetters when that is
+    // empty; letter case counts. An empty AValue raises ERangeError.
+    static bool Validate(const std::string& AValue, const std::string& AValidDepartments);
+    // Drops from Departments (upper-cased) what is not a department character (result 1) or not
+    // among the valid ones (2); 0 when the last character was kept, -1 for an empty text.
+    static int ValidateStr(std::string& Departments, std::string AValidDepartments);
+
+    void SelectOnlyActive();
+    void ClearWhereSQL() { WhereSQL().Clear(); }
+    // Departments of the hotels with their hotel's name and an unchecked Selected column; an
+    // empty list selects nothing, an element that is no integer raises EConvertError.
+    void SelectWithChecked(const std::string& AHotelCSV);
+
+    // The flags of the department in Shared; False (TransferWareID -1) when it is not there.
+    static bool ForceUponOperator(int APK_Department);
+    static bool UseQuickLogin(int APK_Department);
+    static bool QuickUserChange(int APK_Department);
+    static bool UseOneClickPosting(int APK_Department);
+    static int TransferWareID(int APK_Department);
+    // The key of the first active department with Autocharge set, by DepartmentNumber: of the
+    // hotel (AWorkAsUsual False, or AHotelNumber above 0), of no hotel (AWorkAsUsual and 0) or of
+    // any hotel (AWorkAsUsual and below 0); -1 when there is none.
+    static int GetDefaultAutoChargeDepartment(int AHotelNumber, bool AWorkAsUsual);
+
+    // The process-wide query over the active departments of the default state, open.
+    static TDepartmentFX* Shared();
+
+    // Opening restricts to HotelNumbers; the restriction's line is added once.
+    void SetActive(bool Value) override;
+
+private:
+    std::string FHotelNumbers;
+};
+
+struct TDepartmentFXUnit {
+    static void Initialization();
+    static void Finalization();
+};

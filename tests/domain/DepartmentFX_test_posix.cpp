@@ -1,0 +1,120 @@
+// Departments on a real SQLite database: the character conversions and checks, the flags of the
+// shared instance, the default auto-charge department and the SQL Server texts of the selections.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DomainDbFixture.h"
+#include "domain/entities/DepartmentFX.h"
+#include "framework/data/DataComponentsClient.h"
+
+namespace {
+
+class DepartmentFXTest : public DomainDbTest {
+protected:
+    void SetUp() override {
+        DomainDbTest::SetUp();
+        CreateTables({"Departments"});
+        RunOnDatabase(
+            "INSERT INTO Departments (PK_Department, DepartmentNumber, HotelNumber, Name, MarkAsDeleted, "
+            "Autocharge, UseQuickLogin, ForceOnCashierID, TransferID) VALUES "
+            "(10, '1', 1, 'Front', 0, 0, 1, 0, 5), (11, 'A', 1, 'Bar', 0, 1, 0, 1, 6), "
+            "(12, '1', 2, 'Front two', 0, 1, 0, 0, 7), (13, '2', NULL, 'Old', 1, 1, 0, 0, 8), "
+            "(14, '3', NULL, 'Spa', 0, 0, 0, 0, 9)");
+    }
+};
+
+TEST(DepartmentFXChars, ListsOfNumbersAndCharactersAreConvertedAndChecked) {
+    EXPECT_EQ(TDepartmentFX::DepartmentStrList("1,10,35"), "1AZ");
+    EXPECT_EQ(TDepartmentFX::DepartmentStrList(""), "");
+    EXPECT_THROW(TDepartmentFX::DepartmentStrList("1,36"), ERangeError);
+    EXPECT_THROW(TDepartmentFX::DepartmentStrList("1,x"), EConvertError);
+    EXPECT_FALSE(TDepartmentFX::Validate("AB", ""));
+    EXPECT_FALSE(TDepartmentFX::Validate("a", ""));
+    EXPECT_TRUE(TDepartmentFX::Validate("A", ""));
+    EXPECT_FALSE(TDepartmentFX::Validate("B", "A"));
+    EXPECT_THROW(TDepartmentFX::Validate("", ""), ERangeError);
+    struct TCase {
+        std::string Text, Valid, Cleaned;
+        int Result;
+    };
+    for (const TCase& c : {TCase{"a1?", "", "A1", 1}, TCase{"a1?", "a", "A", 2}, TCase{"b1", "", "B1", 0},
+                           TCase{"", "", "", -1}}) {
+        std::string text = c.Text;
+        EXPECT_EQ(TDepartmentFX::ValidateStr(text, c.Valid), c.Result) << c.Text << "/" << c.Valid;
+        EXPECT_EQ(text, c.Cleaned) << c.Text << "/" << c.Valid;
+    }
+}
+
+TEST_F(DepartmentFXTest, KeysAndCharactersAreConvertedThroughTheActiveDepartments) {
+    EXPECT_EQ(TDepartmentFX::PK_DepartmentToDepartmentNumber(12, -1), "1");
+    EXPECT_EQ(TDepartmentFX::PK_DepartmentToDepartmentNumber(12, 1), "");
+    EXPECT_EQ(TDepartmentFX::PK_DepartmentToDepartmentNumber(13, -1), "") << "marked as deleted";
+    EXPECT_EQ(TDepartmentFX::DepartmentNumberToPK_Department("1", 2), 12);
+    EXPECT_EQ(TDepartmentFX::DepartmentNumberToPK_Department("A", 1), 11);
+    EXPECT_EQ(TDepartmentFX::DepartmentNumberToPK_Department("a", 1), 0);
+}
+
+TEST_F(DepartmentFXTest, TheFlagsComeFromTheActiveDepartments) {
+    EXPECT_TRUE(TDepartmentFX::UseQuickLogin(10));
+    EXPECT_FALSE(TDepartmentFX::UseQuickLogin(11));
+    EXPECT_TRUE(TDepartmentFX::ForceUponOperator(11));
+    EXPECT_FALSE(TDepartmentFX::ForceUponOperator(99));
+    EXPECT_EQ(TDepartmentFX::TransferWareID(12), 7);
+    EXPECT_EQ(TDepartmentFX::TransferWareID(13), -1) << "marked as deleted";
+    EXPECT_EQ(TDepartmentFX::TransferWareID(99), -1);
+}
+
+TEST_F(DepartmentFXTest, TheDefaultAutoChargeDepartmentIsActiveAndHasAutocharge) {
+    struct TCase {
+        int Hotel;
+        bool WorkAsUsual;
+        int Expected;
+    };
+    // Without a hotel only department 13 has Autocharge, and it is deleted; 14 has none.
+    for (const TCase& c : {TCase{1, false, 11}, TCase{2, true, 12}, TCase{0, true, -1}, TCase{-1, true, 12},
+                           TCase{3, false, -1}}) {
+        EXPECT_EQ(TDepartmentFX::GetDefaultAutoChargeDepartment(c.Hotel, c.WorkAsUsual), c.Expected)
+            << c.Hotel << "/" << c.WorkAsUsual;
+    }
+    RunOnDatabase("UPDATE Departments SET Autocharge = 1 WHERE PK_Department = 14");
+    EXPECT_EQ(TDepartmentFX::GetDefaultAutoChargeDepartment(0, true), 14);
+}
+
+TEST_F(DepartmentFXTest, TheHotelRestrictionIsAddedOnceAndRefusesWhatIsNoInteger) {
+    TDepartmentFX departments(nullptr);
+    departments.SetHotelNumbers(" 1, 2");
+    EXPECT_EQ(departments.HotelNumbers(), "1,2");
+    EXPECT_THROW(departments.SetHotelNumbers("1) OR (1=1"), EConvertError);
+    EXPECT_EQ(departments.HotelNumbers(), "1,2");
+    TRecordingDriver& sent = RecordDefaultState();
+    for (int i = 0; i < 2; ++i) {
+        departments.Open();
+        departments.Close();
+    }
+    EXPECT_EQ(departments.WhereSQL().Count(), 1) << departments.WhereSQL().Text();
+    ASSERT_FALSE(sent.Texts.empty());
+    const std::string& text = sent.Texts.back();
+    const size_t at = text.find("HotelNumber in (1,2)");
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("HotelNumber in", at + 1), std::string::npos) << text;
+}
+
+TEST_F(DepartmentFXTest, SelectWithCheckedSendsTheHotelListAndAnEmptyListSelectsNothing) {
+    TDepartmentFX departments(nullptr);
+    EXPECT_THROW(departments.SelectWithChecked("1;DROP TABLE Departments"), EConvertError);
+    struct TCase {
+        std::string Hotels, Condition;
+    };
+    for (const TCase& c : {TCase{"1, 2", "AND Departments.HotelNumber IN (1,2)"},
+                           TCase{"", "AND Departments.HotelNumber IN (-1)"}}) {
+        departments.SelectWithChecked(c.Hotels);
+        ASSERT_EQ(departments.WhereSQL().Count(), 1) << c.Hotels;
+        EXPECT_EQ(departments.WhereSQL()[0], c.Condition) << c.Hotels;
+        EXPECT_EQ(departments.SelectSQL()[0],
+                  "/*TDepartmentFX.SelectWithChecked*/SELECT CAST(0 AS Bit) AS Selected, PK_Department,");
+    }
+}
+
+} // namespace
