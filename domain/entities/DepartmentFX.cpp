@@ -30,6 +30,18 @@ bool SharedFlag(int APK_Department, const std::string& AFieldName) {
 
 } // namespace
 
+TDepartmentFX::~TDepartmentFX() {
+    FClone.reset();
+}
+
+TClientDataSet& TDepartmentFX::Clone() {
+    if (FClone == nullptr)
+        FClone = std::make_unique<TClientDataSet>(nullptr);
+    // Made anew on every use: a clone of an earlier opening would see that opening's rows.
+    FClone->CloneCursor(*Client());
+    return *FClone;
+}
+
 void TDepartmentFX::SetHotelNumbers(const std::string& Value) {
     FHotelNumbers = IntegerCSV(Value);
 }
@@ -100,6 +112,146 @@ int TDepartmentFX::ValidateStr(std::string& Departments, std::string AValidDepar
     return result;
 }
 
+bool TDepartmentFX::IsDepartmentInHotel(const std::string& ADepartmentNumber, int AHotelNumber) {
+    TExtSQLQuery query(nullptr);
+    query.SQL().Add("SELECT Count(*) FROM Departments WITH (NOLOCK)");
+    query.SQL().Add("WHERE Departmentnumber = :pDepartmentnumber AND ((HotelNumber = :pHotelNumber) OR "
+                    "(HotelNumber IS NULL))");
+    query.Params().ParamByName("pDepartmentnumber").SetAsString(ADepartmentNumber);
+    query.Params().ParamByName("pHotelNumber").SetAsInteger(AHotelNumber);
+    query.Open();
+    return !query.Eof() && query.Fields()[0].AsInteger() > 0;
+}
+
+namespace {
+
+// The key of the first department of the character (in the hotel, when one is given), appended
+// to AList after a comma unless AList is blank.
+void AppendDepartmentKey(std::string& AList, char ADepartment, const int* AHotelNumber) {
+    TExtSQLQuery query(nullptr);
+    query.SQL().Add(
+        "/*TDepartmentFX.PKDepartmentStrList*/ SELECT PK_Department FROM Departments WITH (NOLOCK)");
+    query.SQL().Add(AHotelNumber != nullptr
+                        ? "WHERE DepartmentNumber = :pDepartmentNumber AND HotelNumber = :pHotelNumber"
+                        : "WHERE DepartmentNumber = :pDepartmentNumber");
+    query.Params().ParamByName("pDepartmentNumber").SetAsString(std::string(1, ADepartment));
+    if (AHotelNumber != nullptr)
+        query.Params().ParamByName("pHotelNumber").SetAsInteger(*AHotelNumber);
+    query.Open();
+    if (!Trim(AList).empty())
+        AList += ",";
+    if (!query.Eof())
+        AList += std::to_string(query.Fields()[0].AsInteger());
+}
+
+} // namespace
+
+std::string TDepartmentFX::PKDepartmentStrList(const std::string& ADepartments,
+                                               const std::string& AHotelCSV) {
+    std::string result;
+    const std::string hotels = IntegerCSV(AHotelCSV);
+    size_t start = 0;
+    while (!hotels.empty()) {
+        const size_t comma = hotels.find(',', start);
+        const int hotel = StrToInt(hotels.substr(start, comma - start));
+        for (char department : ADepartments)
+            AppendDepartmentKey(result, department, &hotel);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return result;
+}
+
+std::string TDepartmentFX::PKDepartmentStrList(const std::string& ADepartments) {
+    std::string result;
+    for (char department : ADepartments)
+        AppendDepartmentKey(result, department, nullptr);
+    return result;
+}
+
+void TDepartmentFX::SelectLast() {
+    SelectSQL().Clear();
+    SelectSQL().Add("SELECT TOP 1 * FROM " + Departments().TableName() + GetTableHintSQL());
+    SetOrderBySQL("ORDER BY Departments.DepartmentNumber DESC");
+}
+
+void TDepartmentFX::SelectLoginDepartments() {
+    SelectSQL().Clear();
+    SelectSQL().Add("/*TDepartmentFX.SelectLoginDepartments*/");
+    SelectSQL().Add("SELECT PK_Department, Name, HotelNumber FROM Departments" + GetTableHintSQL());
+    SelectOnlyActive();
+}
+
+void TDepartmentFX::SelectUserRelated(int AUserNumber) {
+    SelectSQL().Clear();
+    SelectSQL().Add("SELECT * FROM Departments" + GetTableHintSQL());
+    SelectSQL().Add("INNER JOIN PersonelDepartmentsXTab  WITH (NOLOCK) ON Departments.PK_Department = "
+                    "PersonelDepartmentsXTab.FK_Department");
+    SelectSQL().Add("AND PersonelDepartmentsXTab.UserIDNumber = " + std::to_string(AUserNumber));
+}
+
+void TDepartmentFX::SelectWithUserIdNumber(int APK_UserIdNumber) {
+    WhereSQL().Add("AND PK_Department IN (SELECT FK_Department FROM PersonelDepartmentsXtab WITH (NOLOCK) "
+                   "WHERE UserIdNumber=" +
+                   std::to_string(APK_UserIdNumber) + ")");
+}
+
+void TDepartmentFX::SelectWithWareDepartments(int AWareNumber) {
+    WhereSQL().Add(
+        "AND PK_Department IN (SELECT FK_Department FROM WareDepartmentsXtab WITH (NOLOCK) WHERE Type "
+        "= 1 AND WareNumber=" +
+        std::to_string(AWareNumber) + ")");
+}
+
+void TDepartmentFX::OrderByDepartmentNumber(bool Value) {
+    SetOrderBySQL(Value ? "ORDER BY " + Departments().DepartmentNumber() : std::string());
+}
+
+bool TDepartmentFX::FindDepartmentNumber(char Value) {
+    return Client()->Locate(Departments().DepartmentNumber(), Variant(std::string(1, Value)),
+                            TLocateOptions{TLocateOption::loCaseInsensitive});
+}
+
+bool TDepartmentFX::FindPKDepartmentNumber(int Value) {
+    return Client()->Locate(Departments().PK_Department(), Variant(Value));
+}
+
+bool TDepartmentFX::FindByHotel(int AHotelNumber, int APkDepartment) {
+    if (!HasClient() || !Client()->Active())
+        return false;
+    return Client()->Locate(Departments().HotelNumber() + ";" + Departments().PK_Department(),
+                            std::vector<Variant>{Variant(AHotelNumber), Variant(APkDepartment)});
+}
+
+int TDepartmentFX::MatchCount(const std::string& FieldName, int KeyValue) {
+    TClientDataSet& clone = Clone();
+    clone.SetFilter(FieldName + " = " + std::to_string(KeyValue));
+    clone.SetFiltered(true);
+    return clone.RecordCount();
+}
+
+char TDepartmentFX::GetNextValid(int LastHotelNumber) {
+    TBasicClient& client = *Client();
+    const TField& hotelField = client.FieldByName(Departments().HotelNumber());
+    const bool changing =
+        client.State() == TDataSetState::dsEdit || client.State() == TDataSetState::dsInsert;
+    const int hotel = changing && hotelField.IsNull() ? LastHotelNumber : hotelField.AsInteger();
+    MatchCount(Departments().HotelNumber(), hotel);
+    TClientDataSet& clone = *FClone;
+    clone.Last();
+    const std::string last = clone.FieldByName(Departments().DepartmentNumber()).AsString();
+    if (last.empty())
+        throw ERangeError("Range check error");
+    const size_t at = DepartmentLetters.find(last[0]);
+    if (at == std::string::npos)
+        return '0';
+    if (at + 1 == DepartmentLetters.size())
+        throw Exception("TDepartmentFX.GetNextValid (Current department = " + std::string(1, last[0]) +
+                        ")\r" + "Range check error");
+    return DepartmentLetters[at + 1];
+}
+
 void TDepartmentFX::SelectOnlyActive() {
     WhereSQL().Add("AND IsNull(Departments.MarkAsDeleted, 0) = 0");
 }
@@ -151,6 +303,20 @@ int TDepartmentFX::GetDefaultAutoChargeDepartment(int AHotelNumber, bool AWorkAs
     departments.SetOrderBySQL("ORDER BY Departments.DepartmentNumber");
     departments.Open();
     return departments.Eof() ? -1 : departments.Properties->PK_Department();
+}
+
+bool TDepartmentFX::GetDefaultPayment(TSQLConnection* ASQLConnection, int APK_Department,
+                                      int& ADefaultPayment) {
+    ADefaultPayment = -1;
+    TDepartmentFX departments(nullptr);
+    if (ASQLConnection != nullptr)
+        departments.SetSQLConnection(ASQLConnection);
+    departments.Properties->SetPK_Department(APK_Department);
+    departments.Open();
+    if (departments.Eof() || departments.Properties->DefaultPayment() <= 0)
+        return false;
+    ADefaultPayment = departments.Properties->DefaultPayment();
+    return true;
 }
 
 TDepartmentFX* TDepartmentFX::Shared() {

@@ -6,6 +6,7 @@
 
 #include "schema/BaseDepartmentsFX.h"
 
+#include <memory>
 #include <string>
 
 // The characters department numbers are drawn from, in drawing order.
@@ -24,6 +25,8 @@ public:
     const std::string& HotelNumbers() const { return FHotelNumbers; }
     void SetHotelNumbers(const std::string& Value);
 
+    ~TDepartmentFX() override;
+
     static std::string DepartmentStr() { return DepartmentLetters; }
     // The characters of the comma-separated numbers 1 to 35, in list order; a number outside
     // raises ERangeError, an element that is no number EConvertError.
@@ -40,11 +43,41 @@ public:
     // among the valid ones (2); 0 when the last character was kept, -1 for an empty text.
     static int ValidateStr(std::string& Departments, std::string AValidDepartments);
 
+    // Whether the character names a department of the hotel or of no hotel.
+    static bool IsDepartmentInHotel(const std::string& ADepartmentNumber, int AHotelNumber);
+    // The keys of the departments the characters of ADepartments name in each hotel of AHotelCSV,
+    // comma-separated; a character without a department adds only its comma. An element of
+    // AHotelCSV that is no integer raises EConvertError.
+    static std::string PKDepartmentStrList(const std::string& ADepartments, const std::string& AHotelCSV);
+    // The same over every hotel, the first department of a character taken.
+    static std::string PKDepartmentStrList(const std::string& ADepartments);
+
     void SelectOnlyActive();
+    // The department with the highest character.
+    void SelectLast();
+    void SelectLoginDepartments();
+    // The departments linked to the user.
+    void SelectUserRelated(int AUserNumber);
+    void SelectWithUserIdNumber(int APK_UserIdNumber);
+    // The departments the ware is sold in.
+    void SelectWithWareDepartments(int AWareNumber);
+    void OrderByDepartmentNumber(bool Value);
     void ClearWhereSQL() { WhereSQL().Clear(); }
     // Departments of the hotels with their hotel's name and an unchecked Selected column; an
     // empty list selects nothing, an element that is no integer raises EConvertError.
     void SelectWithChecked(const std::string& AHotelCSV);
+
+    // Moves the client to the department; False when there is none.
+    bool FindDepartmentNumber(char Value);
+    bool FindPKDepartmentNumber(int Value);
+    // False also when the client is closed.
+    bool FindByHotel(int AHotelNumber, int APkDepartment);
+    // The rows of the client whose column FieldName holds KeyValue; the clone keeps them filtered.
+    int MatchCount(const std::string& FieldName, int KeyValue);
+    // The character after the hotel's last department character: of the current row's hotel, or
+    // LastHotelNumber for a new or edited row without one. Raises after "Z"; "0" for a character
+    // that is no department character.
+    char GetNextValid(int LastHotelNumber);
 
     // The flags of the department in Shared; False (TransferWareID -1) when it is not there.
     static bool ForceUponOperator(int APK_Department);
@@ -56,6 +89,9 @@ public:
     // hotel (AWorkAsUsual False, or AHotelNumber above 0), of no hotel (AWorkAsUsual and 0) or of
     // any hotel (AWorkAsUsual and below 0); -1 when there is none.
     static int GetDefaultAutoChargeDepartment(int AHotelNumber, bool AWorkAsUsual);
+    // The department's default payment above 0 (-1 else), read on ASQLConnection or the default
+    // state; True when there is one.
+    static bool GetDefaultPayment(TSQLConnection* ASQLConnection, int APK_Department, int& ADefaultPayment);
 
     // The process-wide query over the active departments of the default state, open.
     static TDepartmentFX* Shared();
@@ -64,6 +100,10 @@ public:
     void SetActive(bool Value) override;
 
 private:
+    // A second cursor over the client's rows.
+    TClientDataSet& Clone();
+
+    std::unique_ptr<TClientDataSet> FClone;
     std::string FHotelNumbers;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "DomainDbFixture.h"
@@ -114,6 +115,84 @@ TEST_F(DepartmentFXTest, SelectWithCheckedSendsTheHotelListAndAnEmptyListSelects
         EXPECT_EQ(departments.WhereSQL()[0], c.Condition) << c.Hotels;
         EXPECT_EQ(departments.SelectSQL()[0],
                   "/*TDepartmentFX.SelectWithChecked*/SELECT CAST(0 AS Bit) AS Selected, PK_Department,");
+    }
+}
+
+TEST_F(DepartmentFXTest, CharactersAreLookedUpPerHotelThroughParameters) {
+    EXPECT_TRUE(TDepartmentFX::IsDepartmentInHotel("A", 1));
+    EXPECT_FALSE(TDepartmentFX::IsDepartmentInHotel("A", 2));
+    EXPECT_TRUE(TDepartmentFX::IsDepartmentInHotel("3", 2)) << "a department without a hotel";
+    EXPECT_EQ(TDepartmentFX::PKDepartmentStrList("12", "1"), "10,");
+    EXPECT_EQ(TDepartmentFX::PKDepartmentStrList("1A", "1,2"), "10,11,12,");
+    EXPECT_EQ(TDepartmentFX::PKDepartmentStrList("A3"), "11,14");
+    EXPECT_THROW(TDepartmentFX::PKDepartmentStrList("1", "1 OR 1=1"), EConvertError);
+    TRecordingDriver& sent = RecordDefaultState();
+    TDepartmentFX::IsDepartmentInHotel("1' OR '1'='1", 1);
+    ASSERT_FALSE(sent.Texts.empty());
+    EXPECT_EQ(sent.Texts.back().find("OR '1'"), std::string::npos) << sent.Texts.back();
+}
+
+TEST_F(DepartmentFXTest, TheNextCharacterFollowsTheHotelsLastOne) {
+    TDepartmentFX departments(nullptr);
+    departments.OrderByDepartmentNumber(true);
+    departments.Client()->Open();
+    ASSERT_TRUE(departments.FindPKDepartmentNumber(10));
+    EXPECT_EQ(departments.MatchCount("HotelNumber", 1), 2);
+    EXPECT_EQ(departments.GetNextValid(0), 'B');
+    ASSERT_TRUE(departments.FindByHotel(2, 12));
+    EXPECT_FALSE(departments.FindByHotel(1, 12));
+    EXPECT_EQ(departments.GetNextValid(0), '2');
+    // A new row without a hotel takes the hotel given.
+    departments.Client()->Append();
+    EXPECT_EQ(departments.GetNextValid(2), '2');
+    departments.Client()->Cancel();
+    RunOnDatabase(
+        "INSERT INTO Departments (PK_Department, DepartmentNumber, HotelNumber) VALUES (15, 'Z', 3), "
+        "(16, '9', 4)");
+    departments.Client()->Close();
+    departments.Client()->Open();
+    ASSERT_TRUE(departments.FindDepartmentNumber('z'));
+    EXPECT_THROW(departments.GetNextValid(0), Exception);
+    ASSERT_TRUE(departments.FindPKDepartmentNumber(16));
+    EXPECT_EQ(departments.GetNextValid(0), 'A');
+}
+
+TEST_F(DepartmentFXTest, TheDefaultPaymentIsOnlyAPaymentAboveZero) {
+    RunOnDatabase("UPDATE Departments SET DefaultPayment = 4 WHERE PK_Department = 10");
+    int payment = 0;
+    EXPECT_TRUE(TDepartmentFX::GetDefaultPayment(nullptr, 10, payment));
+    EXPECT_EQ(payment, 4);
+    EXPECT_FALSE(TDepartmentFX::GetDefaultPayment(nullptr, 11, payment));
+    EXPECT_EQ(payment, -1);
+    EXPECT_FALSE(TDepartmentFX::GetDefaultPayment(nullptr, 99, payment));
+}
+
+TEST_F(DepartmentFXTest, TheSelectionsSendTheirTexts) {
+    TRecordingDriver& sent = RecordDefaultState();
+    struct TCase {
+        std::function<void(TDepartmentFX&)> Select;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {[](TDepartmentFX& d) { d.SelectLast(); }, "ORDER BY Departments.DepartmentNumber DESC"},
+        {[](TDepartmentFX& d) { d.SelectLoginDepartments(); },
+         "SELECT PK_Department, Name, HotelNumber FROM Departments"},
+        {[](TDepartmentFX& d) { d.SelectUserRelated(7); }, "AND PersonelDepartmentsXTab.UserIDNumber = 7"},
+        {[](TDepartmentFX& d) { d.SelectWithUserIdNumber(8); }, "WHERE UserIdNumber=8)"},
+        {[](TDepartmentFX& d) { d.SelectWithWareDepartments(9); }, "WHERE Type = 1 AND WareNumber=9)"},
+    };
+    for (const TCase& c : cases) {
+        TDepartmentFX departments(nullptr);
+        c.Select(departments);
+        try {
+            departments.Open();
+        } catch (const std::exception&) {
+            // SQLite has no TOP and no joined tables here; the text sent is what counts.
+        }
+        bool found = false;
+        for (const std::string& text : sent.Texts)
+            found = found || text.find(c.Expected) != std::string::npos;
+        EXPECT_TRUE(found) << c.Expected;
     }
 }
 
