@@ -3,12 +3,14 @@
 #include "domain/entities/IntegerList.h"
 #include "domain/entities/SharedInstance.h"
 #include "framework/data/DataComponentsClient.h"
+#include "framework/util/StringCL.h"
 #include "framework/util/UnitController.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
 TSharedInstance<TDepartmentFX> SharedDepartmentsInstance("TDepartmentFX", "Shared");
+std::unique_ptr<TDepartmentFX> SharedInclDisabledInstance;
 
 const TUnitRegistration Registration("DepartmentFX", TUnitRank::urDomain, 0,
                                      TDepartmentFXUnit::Initialization, TDepartmentFXUnit::Finalization);
@@ -208,6 +210,134 @@ void TDepartmentFX::OrderByDepartmentNumber(bool Value) {
     SetOrderBySQL(Value ? "ORDER BY " + Departments().DepartmentNumber() : std::string());
 }
 
+void TDepartmentFX::SelectWithHotels(const std::string& AhotelNumberList, bool AOnlyActive) {
+    SelectSQL().Clear();
+    SelectSQL().Add("SELECT CAST(0 AS BIT) AS Checked, Departments.*, CustomerNumber, Customer.LastName AS "
+                    "HotelName FROM Departments" +
+                    GetTableHintSQL());
+    SelectSQL().Add("  LEFT JOIN Customer" + GetTableHintSQL() +
+                    " ON Departments.HotelNumber = Customer.HotelNumber");
+    WhereSQL().Clear();
+    if (AOnlyActive) {
+        SelectOnlyActive();
+        WhereSQL().Add("AND ISNULL(Customer.MarkAsDeleted, 0) = 0");
+    }
+    if (!AhotelNumberList.empty() && AhotelNumberList != "-1") {
+        WhereSQL().Add(" AND (");
+        std::string rest = AhotelNumberList;
+        while (!rest.empty()) {
+            int hotel = -1;
+            if (!TryStrToInt(Trim(TString::ResolveNextToken(rest, ',')), hotel))
+                hotel = -1;
+            WhereSQL().Add("Departments.HotelNumber =" + std::to_string(hotel));
+            WhereSQL().Add(rest.empty() ? ")" : " OR ");
+        }
+    }
+    WhereSQL().Add("AND (Customer.HotelNumber>0 OR Customer.LocalHotel=1)");
+    ClearSortOrder();
+    const bool byHotel = !AhotelNumberList.empty();
+    for (int i = 0; i < TableDef()->Count(); ++i) {
+        TAttribute& column = TableDef()->Items(i);
+        if (byHotel && column.FieldName == Departments().HotelNumber())
+            column.SortNumber = 1;
+        else if (column.FieldName == Departments().DepartmentNumber())
+            column.SortNumber = byHotel ? 2 : 1;
+    }
+}
+
+std::string TDepartmentFX::GetDepartmentList() {
+    TDataSet& data = *ActiveDataset();
+    TClientDataSet* client = HasClient() && Client()->Active() ? Client() : nullptr;
+    const int row = client != nullptr ? client->RecNo() : 0;
+    std::string list;
+    for (data.First(); !data.Eof(); data.Next())
+        list += data.FieldByName(Departments().DepartmentNumber()).AsString();
+    if (row > 0)
+        client->SetRecNo(row);
+    return list;
+}
+
+const std::string& TDepartmentFX::All() {
+    TDataSet& data = *ActiveDataset();
+    if (FAll.empty() && data.Active()) {
+        for (data.First(); !data.Eof(); data.Next())
+            FAll += data.FieldByName(Departments().DepartmentNumber()).AsString();
+        FAll = UpperCase(FAll);
+    }
+    return FAll;
+}
+
+bool TDepartmentFX::FindName(const std::string& Value) {
+    return Locate(Departments().Name(), Variant(Value), TLocateOptions{TLocateOption::loCaseInsensitive});
+}
+
+Variant TDepartmentFX::GetFieldValue(int ADepartmentId, const std::string& AFieldName) {
+    TDataSet& data = *ActiveDataset();
+    if (!data.Active() || !data.Locate(Departments().PK_Department(), Variant(ADepartmentId)))
+        return Null();
+    return data.FieldByName(AFieldName).Value();
+}
+
+bool TDepartmentFX::GetPK_Department(char ADepartmentNumber, int& APK_Department) {
+    Close();
+    Properties->SetDepartmentNumber(std::string(1, ADepartmentNumber));
+    Open();
+    const bool found = !Eof();
+    if (found)
+        APK_Department = Properties->PK_Department();
+    Close();
+    return found;
+}
+
+char TDepartmentFX::DepartmentNumber() {
+    const std::string number = Properties->DepartmentNumber();
+    return number.empty() || number[0] == ' ' ? '\0' : number[0];
+}
+
+void TDepartmentFX::SetDepartmentNumber(char Value) {
+    Properties->SetDepartmentNumber(std::string(1, Value));
+}
+
+TFolioTypeSet TDepartmentFX::BillPrintCorrOnlyTypeSet() {
+    TFolioTypeSet types;
+    if (!FieldExist(Departments().BillPrintCorrOnlyTypes()))
+        return types;
+    std::string rest = Properties->BillPrintCorrOnlyTypes();
+    while (!rest.empty()) {
+        int ordinal = 0;
+        if (!TryStrToInt(Trim(TString::ResolveNextToken(rest, ',')), ordinal) || ordinal <= 0)
+            continue;
+        if (ordinal > static_cast<int>(ftMain))
+            throw ERangeError("Range check error");
+        types.Include(static_cast<TFolioType>(ordinal));
+    }
+    return types;
+}
+
+void TDepartmentFX::RefreshOrder(TDataSet& SharedHotelsDataset) {
+    for (SharedHotelsDataset.First(); !SharedHotelsDataset.Eof(); SharedHotelsDataset.Next()) {
+        const int hotel = SharedHotelsDataset.FieldByName(Departments().HotelNumber()).AsInteger();
+        if (MatchCount(Departments().HotelNumber(), hotel) <= 0)
+            continue;
+        TClientDataSet& clone = *FClone;
+        int sort = 0;
+        for (clone.First(); !clone.Eof(); clone.Next()) {
+            clone.Edit();
+            clone.FieldByName(Departments().SortNumber()).SetAsInteger(++sort);
+        }
+        if (clone.State() == TDataSetState::dsEdit)
+            clone.Post();
+    }
+}
+
+char TDepartmentFX::DepartmentNumberById(int ADepartmentId) {
+    TDataSet& client = *Shared()->Client();
+    if (!client.Locate(Departments().PK_Department(), Variant(ADepartmentId)))
+        return '\0';
+    const std::string number = client.FieldByName(Departments().DepartmentNumber()).AsString();
+    return number.empty() ? '\0' : number[0];
+}
+
 bool TDepartmentFX::FindDepartmentNumber(char Value) {
     return Client()->Locate(Departments().DepartmentNumber(), Variant(std::string(1, Value)),
                             TLocateOptions{TLocateOption::loCaseInsensitive});
@@ -333,10 +463,20 @@ void TDepartmentFX::SetActive(bool Value) {
     TBaseDepartmentsFX::SetActive(Value);
 }
 
+TDepartmentFX* TDepartmentFX::SharedInclDisabled() {
+    if (SharedInclDisabledInstance == nullptr) {
+        auto created = std::make_unique<TDepartmentFX>(nullptr, TXState::GetDefaultState());
+        created->Client()->Open();
+        SharedInclDisabledInstance = std::move(created);
+    }
+    return SharedInclDisabledInstance.get();
+}
+
 void TDepartmentFXUnit::Initialization() {
     SharedDepartmentsInstance.Forget();
 }
 
 void TDepartmentFXUnit::Finalization() {
     SharedDepartmentsInstance.Reset();
+    SharedInclDisabledInstance.reset();
 }

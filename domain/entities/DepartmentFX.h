@@ -4,6 +4,7 @@
 // answers the login's flag questions from a shared instance and builds the selections of the
 // login and the set-up screens.
 
+#include "domain/entities/FolioTL.h"
 #include "schema/BaseDepartmentsFX.h"
 
 #include <memory>
@@ -62,6 +63,32 @@ public:
     // The departments the ware is sold in.
     void SelectWithWareDepartments(int AWareNumber);
     void OrderByDepartmentNumber(bool Value);
+    // The departments with their hotel's name and an unchecked Checked column, of the hotels of
+    // the comma-separated list ("-1" or empty: every hotel), ordered by hotel when a list is given,
+    // then by character.
+    void SelectWithHotels(const std::string& AhotelNumberList, bool AOnlyActive);
+
+    // The DepartmentNumber texts of the current dataset's rows, joined; the client's current row
+    // stays.
+    std::string GetDepartmentList();
+    // The same, upper-cased, read once for the life of the object.
+    const std::string& All();
+    // Moves the query to the department of that name (any letter case).
+    bool FindName(const std::string& Value);
+    // The column of the department's row in the current dataset; Null when there is none or it is
+    // closed.
+    Variant GetFieldValue(int ADepartmentId, const std::string& AFieldName);
+    // The key of the character, read with the query closed again afterwards; the condition stays.
+    bool GetPK_Department(char ADepartmentNumber, int& APK_Department);
+    // The current row's character; #0 when empty or blank.
+    char DepartmentNumber();
+    void SetDepartmentNumber(char Value);
+    // The folio types of the current row's BillPrintCorrOnlyTypes list.
+    TFolioTypeSet BillPrintCorrOnlyTypeSet();
+    // Numbers SortNumber 1, 2, ... per hotel of the dataset's rows, in the client; not applied.
+    void RefreshOrder(TDataSet& SharedHotelsDataset);
+    // The character of the department in Shared; #0 when there is none or it is empty.
+    char DepartmentNumberById(int ADepartmentId);
     void ClearWhereSQL() { WhereSQL().Clear(); }
     // Departments of the hotels with their hotel's name and an unchecked Selected column; an
     // empty list selects nothing, an element that is no integer raises EConvertError.
@@ -95,6 +122,9 @@ public:
 
     // The process-wide query over the active departments of the default state, open.
     static TDepartmentFX* Shared();
+    // The process-wide query over every department of the default state, deleted ones included,
+    // open.
+    static TDepartmentFX* SharedInclDisabled();
 
     // Opening restricts to HotelNumbers; the restriction's line is added once.
     void SetActive(bool Value) override;
@@ -104,6 +134,7 @@ private:
     TClientDataSet& Clone();
 
     std::unique_ptr<TClientDataSet> FClone;
+    std::string FAll;
     std::string FHotelNumbers;
 };
 

@@ -196,4 +196,84 @@ TEST_F(DepartmentFXTest, TheSelectionsSendTheirTexts) {
     }
 }
 
+TEST_F(DepartmentFXTest, TheOpenRowsAnswerListsValuesAndFolioTypes) {
+    RunOnDatabase("UPDATE Departments SET BillPrintCorrOnlyTypes = '2,x,0,6' WHERE PK_Department = 10;"
+                  "UPDATE Departments SET BillPrintCorrOnlyTypes = '7' WHERE PK_Department = 11;"
+                  "UPDATE Departments SET DepartmentNumber = 'b' WHERE PK_Department = 14");
+    TDepartmentFX departments(nullptr);
+    departments.OrderByDepartmentNumber(true);
+    departments.Client()->Open();
+    ASSERT_TRUE(departments.FindPKDepartmentNumber(11));
+    EXPECT_EQ(departments.GetDepartmentList(), "112Ab");
+    EXPECT_EQ(departments.DepartmentNumber(), 'A') << "the current row stays";
+    EXPECT_THROW(departments.BillPrintCorrOnlyTypeSet(), ERangeError);
+    EXPECT_EQ(departments.All(), "112AB");
+    ASSERT_TRUE(departments.FindPKDepartmentNumber(10));
+    TFolioTypeSet expected;
+    expected.Include(ftInvoice);
+    expected.Include(ftMain);
+    EXPECT_TRUE(departments.BillPrintCorrOnlyTypeSet() == expected);
+    EXPECT_EQ(departments.GetFieldValue(12, "Name").AsString(), "Front two");
+    EXPECT_TRUE(departments.GetFieldValue(99, "Name").IsNull());
+    int key = 0;
+    TDepartmentFX byCharacter(nullptr);
+    EXPECT_TRUE(byCharacter.GetPK_Department('A', key));
+    EXPECT_EQ(key, 11);
+    EXPECT_FALSE(byCharacter.Active());
+    EXPECT_EQ(TDepartmentFX::Shared()->DepartmentNumberById(13), '\0') << "marked as deleted";
+    EXPECT_EQ(TDepartmentFX::SharedInclDisabled()->Client()->RecordCount(), 5);
+}
+
+TEST_F(DepartmentFXTest, SortNumbersAreCountedPerHotelInTheClient) {
+    TDepartmentFX departments(nullptr);
+    departments.OrderByDepartmentNumber(true);
+    departments.Client()->Open();
+    TClientDataSet hotels(nullptr);
+    TFieldDef hotelNumber;
+    hotelNumber.Name = "HotelNumber";
+    hotelNumber.DataType = ftInteger;
+    hotels.FieldDefs().push_back(hotelNumber);
+    hotels.CreateDataSet();
+    for (int hotel : {1, 2, 9}) {
+        hotels.Append();
+        hotels.FieldByName("HotelNumber").SetAsInteger(hotel);
+        hotels.Post();
+    }
+    departments.RefreshOrder(hotels);
+    std::string sorts;
+    for (int key : {10, 11, 12}) {
+        ASSERT_TRUE(departments.FindPKDepartmentNumber(key));
+        sorts += std::to_string(departments.Properties->SortNumber());
+    }
+    EXPECT_EQ(sorts, "121");
+    EXPECT_TRUE(departments.Modified()) << "not applied";
+}
+
+TEST_F(DepartmentFXTest, SelectWithHotelsFiltersAndOrdersByTheList) {
+    TRecordingDriver& sent = RecordDefaultState();
+    struct TCase {
+        std::string Hotels, Filter, Order;
+    };
+    for (const TCase& c :
+         {TCase{"1,3", "Departments.HotelNumber =3",
+                "ORDER BY dbo.Departments.HotelNumber,dbo.Departments.DepartmentNumber"},
+          TCase{"-1", "", "ORDER BY dbo.Departments.HotelNumber,dbo.Departments.DepartmentNumber"},
+          TCase{"", "", "ORDER BY dbo.Departments.DepartmentNumber"}}) {
+        TDepartmentFX departments(nullptr);
+        departments.SelectWithHotels(c.Hotels, true);
+        try {
+            departments.Open();
+        } catch (const std::exception&) {
+            // Table Customer is not there; the text sent is what counts.
+        }
+        std::string text;
+        for (const std::string& sentText : sent.Texts)
+            if (sentText.find("AS Checked") != std::string::npos)
+                text = sentText;
+        EXPECT_EQ(text.find("HotelNumber =1") != std::string::npos, !c.Filter.empty()) << text;
+        EXPECT_NE(text.find(c.Filter), std::string::npos) << text;
+        EXPECT_NE(text.find(c.Order), std::string::npos) << text;
+    }
+}
+
 } // namespace
