@@ -108,6 +108,27 @@ bool TCashBoxPersonelXTabFX::DeleteForPersonel(TXState* AXState, int AUserIdNumb
     return true;
 }
 
+void TCashBoxPersonelXTabFX::SelectWithCashboxInfo() {
+    TTableDef& def = *TableDef();
+    const TCashBoxPersonelXTabDef& links = CorvaneDef()->CashBoxPersonelXTab();
+    int cashBox = -1;
+    for (int i = 0; i < def.Count(); ++i) {
+        def.Items(i).FieldNamePrefix = "CPX";
+        if (def.Items(i).FieldName == links.FK_CashBox())
+            cashBox = i;
+    }
+    const int department = def.Add(def.Items(cashBox), CashBox().FK_Department());
+    def.Items(department).FieldNamePrefix = "CB";
+    SelectSQL().Clear();
+    SelectSQL().Add("/*" + ClassName() + ".SelectWithCashboxInfo*/");
+    SelectSQL().Add("select CPX.*, CB.Name, CB.Amount");
+    SelectSQL().Add("from dbo.CashBoxPersonelXTab CPX with (NOLOCK)");
+    SelectSQL().Add("  inner join dbo.CashBox CB with (NOLOCK) on CPX.FK_Cashbox = CB.PK_Cashbox");
+    Properties->SetFK_Personel(0);
+    SetAsInteger(CashBox().FK_Department(), 0);
+    CreateSQL();
+}
+
 void TCashBoxFXUnit::Initialization() {
     SharedCashBoxInstance.reset();
 }

@@ -59,6 +59,9 @@ public:
 
     // Deletes the user's links on AXState when AUserIdNumber is above 0; errors pass on.
     static bool DeleteForPersonel(TXState* AXState, int AUserIdNumber);
+    // The links of one user with each box's name and amount, the statement built; the caller sets
+    // FK_Personel and FK_Department (the box's department) before each open.
+    void SelectWithCashboxInfo();
 };
 
 struct TCashBoxFXUnit {

@@ -103,4 +103,20 @@ TEST_F(CashBoxFXTest, APersonsLinksAreDeletedOnlyForAUser) {
     EXPECT_EQ(links.Client()->RecordCount(), 1);
 }
 
+TEST_F(CashBoxFXTest, AUsersLinksComeWithTheBoxesNamesForADepartment) {
+    RunOnDatabase("INSERT INTO CashBoxPersonelXTab (FK_CashBox, FK_Personel) VALUES (2, 8), (3, 8), (2, 9)");
+    TCashBoxPersonelXTabFX links(nullptr);
+    links.SelectWithCashboxInfo();
+    const std::string text = links.SQL().Text();
+    EXPECT_NE(text.find("CPX.FK_Personel"), std::string::npos) << text;
+    EXPECT_NE(text.find("CB.FK_Department"), std::string::npos) << text;
+    links.Properties->SetFK_Personel(8);
+    links.SetAsInteger("FK_Department", 7);
+    links.Open();
+    ASSERT_FALSE(links.Eof());
+    EXPECT_EQ(links.FieldByName("Name").AsString(), "Bar");
+    links.Next();
+    EXPECT_TRUE(links.Eof());
+}
+
 } // namespace
