@@ -3,6 +3,7 @@
 // its amount and a counter of drawer openings; deleted by marking. The box named "System" is kept
 // out of the users' lists. Table CashBoxPersonelXTab: the personnel who may use a box.
 
+#include "platform/rtl/DateTime.h"
 #include "schema/BaseCashBoxFX.h"
 #include "schema/BaseCashBoxPersonelXTabFX.h"
 
@@ -35,6 +36,12 @@ public:
     void SelectForEditList();
     void ExcludeSystem();
     void SelectOnlyActive();
+    // The cash register journal of the whole days from AFromDate to AToDate: every cash-box event,
+    // filtered by the comma-separated lists that are not empty. An element that is no integer
+    // raises EConvertError and leaves the statement as it was.
+    void SelectForJournalReport(TDateTime AFromDate, TDateTime AToDate, const std::string& AHotelNumberCSV,
+                                const std::string& ADepartmentCSV, const std::string& AUserIdNumberCSV,
+                                const std::string& AWareGroupCSV, const std::string& AWareCSV);
 
     // The process-wide query over every cash box of the default state, open.
     static TCashBoxFX* Shared();
