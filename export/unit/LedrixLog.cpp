@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kPurgeHorizonDays = 720;
 constexpr int kWriteLogKeepDays = 360;
+constexpr int kMaxKeptPerSecond = 100;
 
 constexpr std::array<const char*, 12> kLogSuffixes = {"",         ".Txt",         ".RS232",  ".RS232.Txt",
                                                       ".Service", ".Service.Txt", ".TCP",    ".TCP.Txt",
@@ -27,11 +28,19 @@ std::string DayStamp(TDateTime Date) {
     return FormatDateTime("yyyymmdd", Date);
 }
 
-// Keeps a day's file that could not be appended to under a name of its own.
+// Keeps a day's file that could not be appended to under a name of its own ("-1", "-2", ...
+// within one second); raises when it cannot be kept, so that its lines are never emptied.
 void KeepDamagedLog(const std::string& FileName, TDateTime When) {
-    if (FileExists(FileName) || DirectoryExists(FileName)) {
-        RenameFile(FileName, FileName + ".damaged-" + FormatDateTime("hhnnss", When));
+    if (!FileExists(FileName) && !DirectoryExists(FileName)) {
+        return;
     }
+    const std::string kept = FileName + ".damaged-" + FormatDateTime("hhnnss", When);
+    for (int number = 0; number < kMaxKeptPerSecond; ++number) {
+        if (RenameFile(FileName, number == 0 ? kept : kept + "-" + std::to_string(number))) {
+            return;
+        }
+    }
+    RaiseInOutError(5);
 }
 
 // A Logs folder would stand in a root folder: "\", "X:" or "X:\" before it, or nothing.

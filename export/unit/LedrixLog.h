@@ -15,8 +15,9 @@ namespace Ledrix {
 void WriteLog(const std::string& Msg);
 // Appends one line to Dir\YYYYMMDD.BaseName.Txt. When the day's file cannot be appended to,
 // old day files are purged, the unreadable file is kept under a name ending ".damaged-HHNNSS"
-// and the day's file is created anew. Raises EInOutError when the line cannot be written, and
-// when Dir would be a Logs folder in a root folder.
+// (with "-1", "-2", ... within one second) and the day's file is created anew. Raises EInOutError
+// when the line cannot be written, when the unreadable file cannot be kept, and when Dir would be
+// a Logs folder in a root folder.
 void WriteLogFile(std::string Dir, const std::string& BaseName, const std::string& Msg, int KeepDays);
 // Deletes the day files of BaseName from KeepDays + 1 to 720 days back, and the damaged day files
 // kept of those days.

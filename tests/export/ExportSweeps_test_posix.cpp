@@ -1,8 +1,11 @@
 // An invoice export with every file step failed in turn (once, and from that step on as a full
-// disk does) and with each invoice's item query failed in turn by each kind of server failure.
-// Whatever fails, each call either reported True with all its lines whole in the file or False
-// with a line in the log, no line is ever partly written, the earlier run's file of the day is
-// never lost, and after a file step failed CloseInvoiceFile is False.
+// disk does), with every step of its daily log failed in the same way, with each invoice's item
+// query failed in turn by each kind of server failure, and with each step of reopening a lost
+// connection failed. Whatever fails, each call either
+// reported True with all its lines whole in the file or False with a line in the log (unless the
+// log itself failed in that call), no line is ever partly written, the earlier run's file of the
+// day and the day's earlier log lines are never lost, and after a file step failed
+// CloseInvoiceFile is False.
 
 #include "ExportFixture.h"
 #include "SqliteFile.h"
@@ -18,10 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -89,19 +94,21 @@ protected:
         std::ofstream(kDayFile, std::ios::binary) << kEarlierRun;
     }
 
-    TRun Export(const std::function<void(int Bill)>& BeforeLine = {}) {
+    // BeforeCall is given 0 before the open, the bill before each line and kBills + 1 before the
+    // close.
+    TRun Export(const std::function<void(int Call)>& BeforeCall = [](int) {}) {
         TRun run;
         void* address = FRecord.Data();
         EXPECT_TRUE(Ledrix::SetInvoiceVars(&address, 0));
+        BeforeCall(0);
         run.Opened = Ledrix::OpenInvoiceFile(FRecord.Data());
         for (int bill = 1; bill <= kBills; ++bill) {
             FRecord.Int32(Off::BillNo, bill);
             FRecord.Int32(Off::HeadNumber, bill);
-            if (BeforeLine) {
-                BeforeLine(bill);
-            }
+            BeforeCall(bill);
             run.Written.push_back(Ledrix::WriteInvoiceLine(FRecord.Data()));
         }
+        BeforeCall(kBills + 1);
         run.Closed = Ledrix::CloseInvoiceFile(FRecord.Data());
         return run;
     }
@@ -174,13 +181,32 @@ protected:
             EXPECT_FALSE(Run.Closed) << Case;
         }
         failures += Run.Closed ? 0 : 1;
-        std::size_t logged = 0;
-        const std::string log = TodaysLog();
-        for (std::size_t at = log.find("- 14:03:07"); at != std::string::npos;
-             at = log.find("- 14:03:07", at + 1)) {
-            ++logged;
+        EXPECT_GE(LoggedLines(Case), static_cast<std::size_t>(failures)) << Case << "\n" << TodaysLog();
+    }
+
+    // The lines of the day's log, in its file and in the damaged day files kept beside it; fails
+    // on any line that is not whole.
+    static std::size_t LoggedLines(const std::string& Case) {
+        std::size_t lines = 0;
+        if (!std::filesystem::exists("Logs")) {
+            return lines;
         }
-        EXPECT_GE(logged, static_cast<std::size_t>(failures)) << Case << "\n" << log;
+        for (const auto& entry : std::filesystem::directory_iterator("Logs")) {
+            if (!entry.is_regular_file() || !entry.path().filename().string().starts_with("20261215.")) {
+                continue;
+            }
+            const std::string log = ReadFile(entry.path());
+            for (std::size_t at = 0; at < log.size();) {
+                const std::size_t end = log.find("\r\n", at);
+                if (end == std::string::npos || log.compare(at, 11, "- 14:03:07,") != 0) {
+                    ADD_FAILURE() << Case << ": a part of a log line in " << entry.path() << " at " << at;
+                    break;
+                }
+                ++lines;
+                at = end + 2;
+            }
+        }
+        return lines;
     }
 
     TRecordBytes FRecord;
@@ -244,18 +270,124 @@ TEST_F(ExportSweep, AnExportKilledAtEachFileStepLeavesOnlyWholeLines) {
     }
 }
 
+struct TLogEntry {
+    std::filesystem::path Name;
+    bool Folder = false;
+    bool Purged = false;
+};
+
+// The log folder before the export: a folder at the day's log name (a day file that cannot be
+// appended to), day files old enough to be purged, a kept damaged file of an old day and a day
+// file too young for the purge.
+std::vector<TLogEntry> LogFolderFixture() {
+    const std::string base = "." + Ledrix::LogBaseName(ExeFileName());
+    const auto day = [&](int DaysBack) {
+        return "Logs/" + FormatDateTime("yyyymmdd", EncodeDate(2026, 12, 15) - DaysBack) + base;
+    };
+    return {{day(0) + ".Txt", true, false},
+            {day(361) + ".Txt", false, true},
+            {day(500) + ".Debug", false, true},
+            {day(720) + ".Txt.damaged-101010", false, true},
+            {day(360) + ".Txt", false, false}};
+}
+
+TEST_F(ExportSweep, EveryLogStepFailedOnceAndFromThenOn) {
+    TDbFaultInjector& faults = TDbFaultInjector::Install(*FState->GetSQLConnection());
+    const auto resetLogs = [] {
+        Reset();
+        std::filesystem::create_directory("Logs");
+        for (const TLogEntry& entry : LogFolderFixture()) {
+            if (entry.Folder) {
+                std::filesystem::create_directory(entry.Name);
+            } else {
+                std::ofstream(entry.Name, std::ios::binary) << "- 10:10:10,0\tOld\r\n";
+            }
+        }
+    };
+    // Bills 1 and 3 fail their item query and log it. A call in which a log step failed may end
+    // with its False alone; before each log step the lines logged so far must all be there still.
+    std::set<int> faultedCalls;
+    std::size_t mostLines = 0;
+    std::vector<std::size_t> linesBefore;
+    int call = 0;
+    const auto exportWithLogFaults = [&](int First, bool Once, const std::string& Case) {
+        faultedCalls.clear();
+        linesBefore.clear();
+        mostLines = 0;
+        FSteps = 0;
+        SetFileStepHook([&, First, Once, Case](TFileStep, const std::string& Path) {
+            if (Path.find("Logs") == std::string::npos || Path.find("Invoice export") != std::string::npos) {
+                return 0;
+            }
+            ++FSteps;
+            const std::size_t lines = LoggedLines(Case);
+            EXPECT_GE(lines, mostLines) << Case << ": log lines lost before step " << FSteps;
+            mostLines = std::max(mostLines, lines);
+            const bool fail = FSteps == First || (!Once && FSteps > First);
+            if (fail) {
+                faultedCalls.insert(call);
+            }
+            return fail ? 112 : 0;
+        });
+        TRun run = Export([&](int Call) {
+            call = Call;
+            linesBefore.push_back(LoggedLines(Case));
+            if (Call == 1 || Call == 3) {
+                faults.FailNextStatement("Invalid column name 'Payment'.", 207, "Transactions");
+            }
+        });
+        SetFileStepHook({});
+        linesBefore.push_back(LoggedLines(Case));
+        return run;
+    };
+
+    resetLogs();
+    const TRun clean = exportWithLogFaults(0, true, "clean");
+    const int steps = FSteps;
+    ASSERT_EQ(clean.Written, (std::vector<bool>{false, true, false}));
+    ASSERT_EQ(linesBefore.back(), 2u) << TodaysLog();
+    for (const TLogEntry& entry : LogFolderFixture()) {
+        EXPECT_EQ(std::filesystem::exists(entry.Name), !entry.Purged) << entry.Name;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(LogFolderFixture().front().Name));
+    ASSERT_GE(steps, 9);
+    for (const bool once : {true, false}) {
+        for (int first = 1; first <= steps; ++first) {
+            const std::string name = (once ? "log step once at " : "log steps from ") + std::to_string(first);
+            resetLogs();
+            const TRun run = exportWithLogFaults(first, once, name);
+            CheckEarlierRunKept(name);
+            EXPECT_TRUE(run.Opened && run.Closed) << name;
+            EXPECT_EQ(run.Written, (std::vector<bool>{false, true, false})) << name;
+            const std::map<int, int> invoices = Invoices(ReadFile(kDayFile), name);
+            EXPECT_TRUE(invoices.contains(2) && invoices.at(2) == kRowsPerBill) << name;
+            for (const int failed : {1, 3}) {
+                const auto at = static_cast<std::size_t>(failed);
+                EXPECT_GE(linesBefore[at + 1], linesBefore[at] + (faultedCalls.contains(failed) ? 0u : 1u))
+                    << name << ": bill " << failed << "\n"
+                    << TodaysLog();
+            }
+            EXPECT_GE(linesBefore.back(), mostLines) << name << ": log lines lost\n" << TodaysLog();
+        }
+    }
+}
+
 struct TServerFault {
     std::string Name;
     std::function<void(TDbFaultInjector&)> Inject;
 };
 
+// Lets every lost connection be reopened while it lives.
+std::unique_ptr<TzoObserver> AllowReconnect() {
+    return GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
+        if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
+            state->SetReconnectAllowed(true);
+        }
+    });
+}
+
 TEST_F(ExportSweep, EachInvoicesItemQueryFailedByEachKindOfServerFailure) {
-    const auto allowReconnect =
-        GetCorvaneBroadcaster()->CreateAttached([](TzoObserver*, int Msg, TObject* Data) {
-            if (auto* state = dynamic_cast<TDbState*>(Data); Msg == CorvaneMsgStateReconnected && state) {
-                state->SetReconnectAllowed(true);
-            }
-        });
+    const auto allowReconnect = AllowReconnect();
     TDbFaultInjector& faults = TDbFaultInjector::Install(*FState->GetSQLConnection());
     const auto failQuery = [](const char* Message, int Code) {
         return [Message, Code](TDbFaultInjector& F) { F.FailNextStatement(Message, Code, "Transactions"); };
@@ -277,6 +409,47 @@ TEST_F(ExportSweep, EachInvoicesItemQueryFailedByEachKindOfServerFailure) {
             });
             CheckInvariant(run, kind.Name + " at bill " + std::to_string(failed), false);
             EXPECT_TRUE(run.Closed) << kind.Name;
+        }
+    }
+}
+
+// A connection lost under an invoice's item query, whose reopening then fails at each of its steps:
+// the open and each of the connection defaults set after it. That invoice fails and is logged;
+// the later ones reopen the connection.
+TEST_F(ExportSweep, EachStepOfReconnectingAfterALostConnectionFailed) {
+    const auto allowReconnect = AllowReconnect();
+    TDbFaultInjector& faults = TDbFaultInjector::Install(*FState->GetSQLConnection());
+    const std::vector<TServerFault> steps = {
+        {"open",
+         [](TDbFaultInjector& F) {
+             F.RefuseNextOpen(DbServerErrors::LostConnection, DbServerErrors::LostConnectionCode);
+         }},
+        {"isolation level",
+         [](TDbFaultInjector& F) {
+             F.FailNextStatement(DbServerErrors::LockTimeOut, DbServerErrors::LockTimeOutCode,
+                                 "SET TRANSACTION ISOLATION LEVEL");
+         }},
+        {"lock time-out",
+         [](TDbFaultInjector& F) {
+             F.FailNextStatement("Incorrect syntax near 'LOCK_TIMEOUT'.", 102, "SET LOCK_TIMEOUT");
+         }},
+    };
+    for (const TServerFault& step : steps) {
+        for (int failed = 1; failed <= kBills; ++failed) {
+            Reset();
+            const TRun run = Export([&](int Bill) {
+                if (Bill == failed) {
+                    faults.KillConnection();
+                    step.Inject(faults);
+                }
+            });
+            const std::string name = "reconnect's " + step.Name + " failed at bill " + std::to_string(failed);
+            CheckInvariant(run, name, false);
+            EXPECT_TRUE(run.Opened && run.Closed) << name;
+            EXPECT_FALSE(run.Written[static_cast<std::size_t>(failed - 1)]) << name;
+            for (int bill = failed + 1; bill <= kBills; ++bill) {
+                EXPECT_TRUE(run.Written[static_cast<std::size_t>(bill - 1)]) << name << ": bill " << bill;
+            }
         }
     }
 }

@@ -175,6 +175,31 @@ TEST_F(LogPurge, ADayFileThatCannotBeAppendedToIsKeptAsideAndOldFilesArePurged) 
     EXPECT_TRUE(Kept(360));
 }
 
+TEST_F(LogPurge, ADayFileDamagedAgainWithinTheSecondIsKeptUnderTheNextNumber) {
+    std::filesystem::create_directory("Logs/20261215.Office.Txt");
+    WriteLogFile(Dir() + "\\Logs", "Office", "first", 360);
+    SetFileStepHook([](TFileStep Step, const std::string&) { return Step == TFileStep::OpenAppend ? 5 : 0; });
+    WriteLogFile(Dir() + "\\Logs", "Office", "second", 360);
+    SetFileStepHook({});
+
+    EXPECT_EQ(ReadFile("Logs/20261215.Office.Txt.damaged-140307-1"), LogLine("first"));
+    EXPECT_EQ(ReadFile("Logs/20261215.Office.Txt"), LogLine("second"));
+}
+
+TEST_F(LogPurge, ADayFileThatCannotBeKeptAsideKeepsItsLinesAndTheWriteFails) {
+    std::ofstream("Logs/20261215.Office.Txt", std::ios::binary) << LogLine("earlier");
+    std::filesystem::create_directory("Logs/20261215.Office.Txt.damaged-140307");
+    for (int number = 1; number < 100; ++number) {
+        std::filesystem::create_directory("Logs/20261215.Office.Txt.damaged-140307-" +
+                                          std::to_string(number));
+    }
+    SetFileStepHook([](TFileStep Step, const std::string&) { return Step == TFileStep::OpenAppend ? 5 : 0; });
+    EXPECT_THROW(WriteLogFile(Dir() + "\\Logs", "Office", "msg", 360), EInOutError);
+    SetFileStepHook({});
+
+    EXPECT_EQ(ReadFile("Logs/20261215.Office.Txt"), LogLine("earlier"));
+}
+
 TEST(LogDelay, EndsWhenTheTimeHasPassedOrAfterItsPasses) {
     int reads = 0;
     TDateTime now = EncodeDate(2026, 12, 15);
