@@ -34,5 +34,35 @@ inline const std::array<std::string, 5> LookupKindNamesExt = {"None", "Phone", "
                                                               "Phone and customer", "Customer name"};
 inline const std::array<std::string, 6> LookupKindNamesVoucher = {
     "None", "Phone", "Customer", "Phone and customer", "Voucher", "Customer name"};
+// The outside accounting systems an economy export can serve; the customer-specific entries
+// carry names of their own.
+inline const std::array<std::string, 28> AccountingSystemNames = {"None",
+                                                                  "Concorde45",
+                                                                  "Kompas",
+                                                                  "Hogia",
+                                                                  "Navision",
+                                                                  "Hansa",
+                                                                  "VismaGlobal",
+                                                                  "Visma",
+                                                                  "VismaRubicon",
+                                                                  "RaindanceCustomer1",
+                                                                  "SIEClassic",
+                                                                  "Briljant",
+                                                                  "XOR",
+                                                                  "SPCS",
+                                                                  "RaindanceCustomer2",
+                                                                  "SoftOne",
+                                                                  "CustomerSpecific",
+                                                                  "Scala",
+                                                                  "UNImicro",
+                                                                  "SIEXML",
+                                                                  "RaindanceCustomer3",
+                                                                  "RaindanceCustomer4",
+                                                                  "Ledrix",
+                                                                  "Agresso",
+                                                                  "WebFinance",
+                                                                  "InfoEasy",
+                                                                  "AgressoCustomer",
+                                                                  "Sage"};
 inline const std::array<std::string, 2> DiscountKindNames = {"Money", "%"};
 inline const std::array<std::string, 2> CountryVariantNames = {"Denmark", "Norway"};
