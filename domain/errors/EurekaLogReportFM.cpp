@@ -22,8 +22,8 @@ std::string InstructionText() {
     const char* lines[] = {
         "We are sorry for the inconvenience.",
         "An unknown error occured in Corvane.",
-        "Please fax (print) or email this page to Halmbury by pressing one of the two icons in the "
-        "top left corner.",
+        ("Please fax (print) or email this page to Halmbury by pressing one of the two icons in the "
+         "top left corner."),
         "",
         "If you fax this page please print the page first and then fax it to the following number:",
         ""};

@@ -1,8 +1,10 @@
 #include "domain/units/DomainUnits.h"
 
+#include "domain/entities/CashBoxFX.h"
 #include "domain/entities/CountryFX.h"
 #include "domain/entities/CustomerFX.h"
 #include "domain/entities/CustomerKL.h"
+#include "domain/entities/DepartmentFX.h"
 #include "domain/entities/FolioKL.h"
 #include "domain/entities/IdentityFX.h"
 #include "domain/entities/ProjectCodesFX.h"
@@ -20,9 +22,11 @@
 
 void AddDomainUnits(TUnitSequence& AUnits) {
     AUnits.Register(HotelSetupKLUnit());
+    AUnits.Register(CashBoxFXUnit());
     AUnits.Register(CountryFXUnit());
     AUnits.Register(CustomerFXUnit());
     AUnits.Register(CustomerKLUnit());
+    AUnits.Register(DepartmentFXUnit());
     AUnits.Register(FolioKLUnit());
     AUnits.Register(HotelSetupFXUnit());
     AUnits.Register(HotelSetupMXUnit());
