@@ -72,42 +72,32 @@ class CatalogueError(Exception):
 
 
 def parse(path):
-    tables, cur, in_comment = [], None, False
-    with open(path, encoding="utf-8") as f:
-        for no, raw in enumerate(f, 1):
-            line = raw.strip()
-            if in_comment:
-                in_comment = "*/" not in line
-                continue
-            if line.startswith("/*"):
-                in_comment = "*/" not in line
-                continue
-            if not line:
-                continue
-            m = RE_TABLE.match(line)
-            if m:
-                if cur is not None:
-                    raise CatalogueError("%s:%d: table %s not ended" % (path, no, cur["name"]))
-                cur = dict(cls=m.group(1), root=m.group(2), name=m.group(3), adds=[], props=[])
-                continue
-            if cur is None:
-                raise CatalogueError("%s:%d: entry outside a table" % (path, no))
-            m = RE_ADD.match(line)
-            if m:
-                kind, name, ftype, size, req, vis, key, keys, fkeys, ftable, result = m.groups()
-                cur["adds"].append(dict(kind=kind, name=name, type=ftype, size=int(size), R=req == "1",
-                                        V=vis == "1", K=key == "1", keys=keys, fkeys=fkeys, ftable=ftable,
-                                        result=result))
-                continue
-            m = RE_PROP.match(line)
-            if m:
-                cur["props"].append(dict(ident=m.group(1), value=m.group(2)))
-                continue
-            if line == "CV_END_TABLE()":
-                tables.append(cur)
-                cur = None
-                continue
-            raise CatalogueError("%s:%d: unreadable line: %s" % (path, no, line))
+    tables, cur = [], None
+    for no, line in read_lines(path):
+        m = RE_TABLE.match(line)
+        if m:
+            if cur is not None:
+                raise CatalogueError("%s:%d: table %s not ended" % (path, no, cur["name"]))
+            cur = dict(cls=m.group(1), root=m.group(2), name=m.group(3), adds=[], props=[])
+            continue
+        if cur is None:
+            raise CatalogueError("%s:%d: entry outside a table" % (path, no))
+        m = RE_ADD.match(line)
+        if m:
+            kind, name, ftype, size, req, vis, key, keys, fkeys, ftable, result = m.groups()
+            cur["adds"].append(dict(kind=kind, name=name, type=ftype, size=int(size), R=req == "1",
+                                    V=vis == "1", K=key == "1", keys=keys, fkeys=fkeys, ftable=ftable,
+                                    result=result))
+            continue
+        m = RE_PROP.match(line)
+        if m:
+            cur["props"].append(dict(ident=m.group(1), value=m.group(2)))
+            continue
+        if line == "CV_END_TABLE()":
+            tables.append(cur)
+            cur = None
+            continue
+        raise CatalogueError("%s:%d: unreadable line: %s" % (path, no, line))
     if cur is not None:
         raise CatalogueError("%s: table %s not ended" % (path, cur["name"]))
     return tables
